@@ -1,0 +1,35 @@
+#include "menu.h"
+
+#include "crt.h"
+#include "globals.h"
+#include "graph.h"
+#include "system.h"
+#include "tractor.h"
+#include "race.h"
+
+void MENU() {
+    Writeln("menu");
+    Writeln("1) prvy traktor");
+    Writeln("2) druhy traktor");
+    Writeln("3) preteky");
+    Writeln("4) vycistenie obrazovky");
+    Writeln("9) koniec");
+}
+
+void run_menu() {
+    for (;;) {
+        ClrScr();
+        MENU();
+        Z = ReadKey();
+        switch (Z) {
+            case '1': PRVYTRAKTOR(); break;
+            case '2': DRUHYTRAKTOR(); break;
+            case '3': PRETEKY(); break;
+            case '4': ClearDevice(); break;
+            case '9': Halt(0);
+            default:
+                Writeln("Nespravna volba");
+                Readln();
+        }
+    }
+}

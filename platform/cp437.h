@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace traktory {
+
+// The console's character set: code page 437, glyphs for control codes included.
+// Returns the UTF-8 of the glyph that shows byte c (NUL shows as a space).
+std::string cp437_to_utf8(std::uint8_t c);
+
+// The code-page-437 byte of a Unicode character, if the code page has it.
+std::optional<std::uint8_t> cp437_from_unicode(char32_t u);
+
+}  // namespace traktory

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace traktory {
+
+// The built-in 8 x 8 font in code-page-437 order: one byte per row, top row first,
+// bit 7 the leftmost pixel.
+extern const std::uint8_t kFont8x8[256][8];
+
+}  // namespace traktory

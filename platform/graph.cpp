@@ -1,0 +1,133 @@
+#include "graph.h"
+
+#include <cstdlib>
+
+#include "raster.h"
+#include "system.h"
+#include "window.h"
+
+namespace traktory {
+namespace {
+
+constexpr std::int16_t kDriver = 1;
+constexpr std::uint16_t kEmptyFill = 0;
+constexpr std::uint16_t kLastFillPattern = 12;
+constexpr std::uint16_t kMaxBuiltinSize = 10;
+
+struct GraphState {
+    bool active = false;
+    std::int16_t result = grOk;
+    std::uint8_t colour = 15;
+    std::uint8_t background = 0;
+    std::uint16_t fill_pattern = 1;
+    std::uint8_t fill_colour = 255;
+    TextStyle text;
+};
+
+GraphState state;
+Canvas canvas;
+std::unique_ptr<Window> window;
+
+void close_window_at_exit() { window.reset(); }
+
+void reset_state() {
+    state = GraphState{};
+    state.active = true;
+}
+
+void require_graphics() {
+    if (!state.active)
+        fail(1, "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
+}
+
+// Paints under the canvas lock and shows what changed before returning.
+template <typename Paint>
+void draw(Paint paint) {
+    require_graphics();
+    std::lock_guard guard(canvas.lock);
+    const Rect changed = paint(canvas.surface);
+    if (window && !changed.empty()) window->present(changed);
+}
+
+std::uint8_t fill_colour() {
+    return state.fill_pattern == kEmptyFill ? state.background : state.fill_colour;
+}
+
+}  // namespace
+
+void init_offscreen_graph(int width, int height) {
+    window.reset();
+    canvas.surface = Surface(width, height);
+    reset_state();
+}
+
+const Surface& graph_surface() { return canvas.surface; }
+
+}  // namespace traktory
+
+using namespace traktory;
+
+void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
+    driver = kDriver;
+    mode = static_cast<std::int16_t>(detect_window_mode());
+}
+
+// Font files are never read: the built-in font serves every text, so the path is unused.
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {
+    static const bool registered = std::atexit(close_window_at_exit) == 0;
+    (void)registered;
+    window.reset();
+    state.active = false;
+    const auto wanted = mode == static_cast<std::int16_t>(WindowMode::screen)
+                            ? WindowMode::screen
+                            : WindowMode::maximized;
+    window = open_window(wanted, canvas);
+    if (!window) {
+        state.result = grError;
+        return;
+    }
+    driver = kDriver;
+    reset_state();
+}
+
+std::int16_t GraphResult() {
+    const std::int16_t result = state.result;
+    state.result = grOk;
+    return result;
+}
+
+std::int16_t GetMaxX() { return static_cast<std::int16_t>(canvas.surface.width - 1); }
+std::int16_t GetMaxY() { return static_cast<std::int16_t>(canvas.surface.height - 1); }
+
+void ClearDevice() {
+    draw([](Surface& s) { return fill_rect(s, s.bounds(), state.background); });
+}
+
+void SetColor(std::uint16_t colour) { state.colour = static_cast<std::uint8_t>(colour); }
+
+void SetFillStyle(std::uint16_t pattern, std::uint16_t colour) {
+    if (pattern > kLastFillPattern || colour > 255) {
+        state.result = grError;
+        return;
+    }
+    state.fill_pattern = pattern;
+    state.fill_colour = static_cast<std::uint8_t>(colour);
+}
+
+void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    const Rect area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    draw([&](Surface& s) { return fill_rect(s, area, fill_colour()); });
+}
+
+void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t ry) {
+    draw([&](Surface& s) { return fill_ellipse(s, x, y, rx, ry, state.colour, fill_colour()); });
+}
+
+void SetTextStyle(std::uint16_t /*font*/, std::uint16_t direction, std::uint16_t size) {
+    state.text.direction = direction == 1 ? TextDirection::vertical : TextDirection::horizontal;
+    state.text.size = std::clamp<int>(size, 1, kMaxBuiltinSize);
+}
+
+void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
+    draw([&](Surface& s) { return draw_text(s, x, y, text, state.text, state.colour); });
+}

@@ -1,0 +1,232 @@
+#include "keys.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cp437.h"
+
+namespace traktory {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+// Modifier bits of the xterm parameter (value - 1).
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+// A key of the cursor block or a function key, by its extended code under each modifier.
+struct Extended {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr Extended kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
+    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
+    kPageUp{73, 73, 132, 153}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
+    kDelete{83, 83, 147, 163}, kShiftTab{15, 15, 15, 15};
+
+constexpr Extended function_key(int n) {  // n = 1 .. 12
+    if (n <= 10) {
+        const auto i = static_cast<std::uint8_t>(n - 1);
+        return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
+                static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+    }
+    return n == 11 ? Extended{133, 135, 137, 139} : Extended{134, 136, 138, 140};
+}
+
+Key with_modifiers(const Extended& key, int parameter) {
+    const int mods = parameter > 1 ? parameter - 1 : 0;
+    if (mods & kCtrl) return Key::special(key.ctrl);
+    if (mods & (kAlt | kMeta)) return Key::special(key.alt);
+    if (mods & kShift) return Key::special(key.shift);
+    return Key::special(key.plain);
+}
+
+// The extended code of Alt with a character, after the keys of a US keyboard.
+std::optional<std::uint8_t> alt_code(std::uint8_t c) {
+    static constexpr std::string_view rows[] = {"1234567890-=", "qwertyuiop[]",
+                                                "asdfghjkl;'`", "zxcvbnm,./"};
+    static constexpr std::uint8_t first[] = {120, 16, 30, 44};
+    if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
+    for (int r = 0; r < 4; ++r) {
+        const auto at = rows[r].find(static_cast<char>(c));
+        if (at != std::string_view::npos) return static_cast<std::uint8_t>(first[r] + at);
+    }
+    switch (c) {
+        case '\\': return 43;
+        case 8:
+        case 0x7F: return 14;
+        case 9: return 165;
+        case 13: return 28;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<Extended> tilde_key(int number) {
+    switch (number) {
+        case 1:
+        case 7: return kHome;
+        case 2: return kInsert;
+        case 3: return kDelete;
+        case 4:
+        case 8: return kEnd;
+        case 5: return kPageUp;
+        case 6: return kPageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return function_key(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return function_key(number - 11);
+        case 23:
+        case 24: return function_key(number - 12);
+        default: return std::nullopt;
+    }
+}
+
+// The key of a final byte shared by CSI and SS3 sequences: cursor keys and F1 .. F4.
+std::optional<Extended> letter_key(std::uint8_t final) {
+    switch (final) {
+        case 'A': return kUp;
+        case 'B': return kDown;
+        case 'C': return kRight;
+        case 'D': return kLeft;
+        case 'H': return kHome;
+        case 'F': return kEnd;
+        case 'P': return function_key(1);
+        case 'Q': return function_key(2);
+        case 'R': return function_key(3);
+        case 'S': return function_key(4);
+        case 'Z': return kShiftTab;
+        default: return std::nullopt;
+    }
+}
+
+// The keypad in application mode sends SS3 with these finals.
+std::optional<std::uint8_t> keypad_character(std::uint8_t final) {
+    if (final >= 'p' && final <= 'y') return static_cast<std::uint8_t>('0' + final - 'p');
+    switch (final) {
+        case 'M': return 13;
+        case 'X': return '=';
+        case 'j': return '*';
+        case 'k': return '+';
+        case 'l': return ',';
+        case 'm': return '-';
+        case 'n': return '.';
+        case 'o': return '/';
+        default: return std::nullopt;
+    }
+}
+
+std::vector<int> parameters(std::span<const std::uint8_t> bytes) {
+    std::vector<int> numbers{0};
+    for (std::uint8_t b : bytes) {
+        if (b == ';') {
+            numbers.push_back(0);
+        } else if (b >= '0' && b <= '9') {
+            numbers.back() = std::min(numbers.back() * 10 + (b - '0'), 9999);
+        }
+    }
+    return numbers;
+}
+
+Decoded key(std::size_t consumed, Key k) { return {DecodeStatus::key, consumed, k}; }
+Decoded ignored(std::size_t consumed) { return {DecodeStatus::ignored, consumed, {}}; }
+Decoded incomplete() { return {DecodeStatus::incomplete, 0, {}}; }
+
+// Alt with the character after Esc, or a lone Esc followed by a key of its own.
+Decoded alt_with(std::uint8_t c) {
+    if (const auto code = alt_code(c)) return key(2, Key::special(*code));
+    return key(1, Key::character(kEsc));
+}
+
+// ESC [ parameters intermediates final, and the Linux console's ESC [ [ letter.
+Decoded decode_csi(std::span<const std::uint8_t> bytes, bool more_may_follow, bool alt) {
+    const std::size_t start = alt ? 3 : 2;
+    if (bytes.size() > start && bytes[start] == '[') {
+        if (bytes.size() == start + 1) return more_may_follow ? incomplete() : alt_with('[');
+        const std::uint8_t letter = bytes[start + 1];
+        if (letter >= 'A' && letter <= 'E')
+            return key(start + 2, with_modifiers(function_key(letter - 'A' + 1), alt ? 3 : 1));
+        return ignored(start + 2);
+    }
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    if (end == bytes.size()) return more_may_follow ? incomplete() : alt_with('[');
+    const std::uint8_t final = bytes[end];
+    const std::size_t consumed = end + 1;
+    if (final < 0x40 || final > 0x7E) return ignored(end);  // broken off by another byte
+    const auto numbers = parameters(bytes.subspan(start, end - start));
+    int modifier = numbers.size() > 1 ? numbers[1] : 1;
+    if (alt) modifier = ((modifier > 1 ? modifier - 1 : 0) | kAlt) + 1;
+    if (final == '~') {
+        if (const auto k = tilde_key(numbers[0])) return key(consumed, with_modifiers(*k, modifier));
+        return ignored(consumed);
+    }
+    if (const auto k = letter_key(final)) return key(consumed, with_modifiers(*k, modifier));
+    return ignored(consumed);
+}
+
+// ESC O [modifier] final: cursor keys and F1 .. F4 in application mode, and the keypad.
+Decoded decode_ss3(std::span<const std::uint8_t> bytes, bool more_may_follow, bool alt) {
+    const std::size_t start = alt ? 3 : 2;
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end == bytes.size()) return more_may_follow ? incomplete() : alt_with('O');
+    const std::uint8_t final = bytes[end];
+    int modifier = end > start ? parameters(bytes.subspan(start, end - start))[0] : 1;
+    if (alt) modifier = ((modifier > 1 ? modifier - 1 : 0) | kAlt) + 1;
+    if (const auto k = letter_key(final)) return key(end + 1, with_modifiers(*k, modifier));
+    if (const auto c = keypad_character(final)) return key(end + 1, Key::character(*c));
+    return ignored(end + 1);
+}
+
+Decoded decode_escape(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+    if (bytes.size() == 1) return more_may_follow ? incomplete() : key(1, Key::character(kEsc));
+    const std::uint8_t second = bytes[1];
+    if (second == '[') return decode_csi(bytes, more_may_follow, false);
+    if (second == 'O') return decode_ss3(bytes, more_may_follow, false);
+    if (second == kEsc) {
+        // Some terminals send Alt with a cursor key as Esc before the key's sequence.
+        if (bytes.size() == 2) return more_may_follow ? incomplete() : key(1, Key::character(kEsc));
+        if (bytes[2] == '[') return decode_csi(bytes, more_may_follow, true);
+        if (bytes[2] == 'O') return decode_ss3(bytes, more_may_follow, true);
+        return key(1, Key::character(kEsc));
+    }
+    return alt_with(second);
+}
+
+// A character of several UTF-8 bytes becomes its code-page-437 byte, or '?' without one;
+// bytes that are not UTF-8 stay what they are.
+Decoded decode_utf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+    const std::uint8_t lead = bytes[0];
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 1;
+    char32_t u = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == bytes.size()) return more_may_follow ? incomplete() : key(1, Key::character(lead));
+        if ((bytes[i] & 0xC0) != 0x80) return key(1, Key::character(lead));
+        u = (u << 6) | (bytes[i] & 0x3F);
+    }
+    if (length == 1) return key(1, Key::character(lead));
+    return key(length, Key::character(cp437_from_unicode(u).value_or('?')));
+}
+
+}  // namespace
+
+Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+    if (bytes.empty()) return incomplete();
+    const std::uint8_t first = bytes[0];
+    if (first == kEsc) return decode_escape(bytes, more_may_follow);
+    if (first == 0x7F) return key(1, Key::character(8));  // the Backspace key
+    if (first < 0x80) return key(1, Key::character(first));
+    return decode_utf8(bytes, more_may_follow);
+}
+
+}  // namespace traktory

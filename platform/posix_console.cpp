@@ -1,0 +1,143 @@
+// The console on a POSIX terminal: termios for the key-by-key mode, signals to give the
+// terminal back whenever the process stops or dies.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+
+namespace traktory::console {
+namespace {
+
+bool input_tty = false;
+bool output_tty = false;
+termios original{};
+termios keywise{};
+std::string error_text;
+
+bool foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+void apply_keywise_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &keywise); }
+void restore_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
+
+void on_fatal_signal(int signal) {
+    restore_mode();
+    // The handler was reset on entry, so this ends the process the default way.
+    raise(signal);
+}
+
+void on_stop_signal(int);
+
+void install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void on_stop_signal(int) {
+    const int saved = errno;
+    restore_mode();
+    install(SIGTSTP, SIG_DFL, 0);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued.
+    install(SIGTSTP, on_stop_signal, SA_RESTART);
+    if (foreground()) apply_keywise_mode();
+    errno = saved;
+}
+
+void on_continue_signal(int) {
+    const int saved = errno;
+    if (foreground()) apply_keywise_mode();
+    errno = saved;
+}
+
+// A closed standard descriptor would be taken by the next file the process opens (the
+// X connection, say); hold it with /dev/null opened the wrong way, so it fails on use.
+void hold_closed_descriptor(int fd, int flags) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+    const int held = open("/dev/null", flags);
+    if (held >= 0 && held != fd) {
+        dup2(held, fd);
+        close(held);
+    }
+}
+
+}  // namespace
+
+void start() {
+    hold_closed_descriptor(STDIN_FILENO, O_WRONLY);
+    hold_closed_descriptor(STDOUT_FILENO, O_RDONLY);
+    hold_closed_descriptor(STDERR_FILENO, O_RDONLY);
+    // A closed pipe on the output is an output error of its own, not a reason to die.
+    std::signal(SIGPIPE, SIG_IGN);
+    output_tty = isatty(STDOUT_FILENO);
+    input_tty = tcgetattr(STDIN_FILENO, &original) == 0;
+    if (!input_tty) return;
+
+    keywise = original;
+    keywise.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+    keywise.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    keywise.c_cc[VMIN] = 1;
+    keywise.c_cc[VTIME] = 0;
+    std::atexit(restore_mode);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        install(signal, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    install(SIGTSTP, on_stop_signal, SA_RESTART);
+    install(SIGCONT, on_continue_signal, SA_RESTART);
+    apply_keywise_mode();
+}
+
+bool input_is_terminal() { return input_tty; }
+bool output_is_terminal() { return output_tty; }
+
+std::optional<std::size_t> read(std::span<std::uint8_t> buffer, std::optional<int> timeout_ms) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&input, 1, timeout_ms.value_or(-1));
+        if (ready == 0) return 0;
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        const ssize_t count = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (count > 0) return static_cast<std::size_t>(count);
+        if (count == 0) {
+            error_text = "end of input";
+            return std::nullopt;
+        }
+        if (errno == EINTR || errno == EAGAIN) continue;
+        break;
+    }
+    error_text = std::strerror(errno);
+    return std::nullopt;
+}
+
+bool write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            error_text = std::strerror(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+std::string last_error() { return error_text; }
+
+}  // namespace traktory::console

@@ -1,0 +1,24 @@
+#pragma once
+
+// The run-time library: the random generator and the end of the program.
+
+#include <cstdint>
+#include <string_view>
+
+// Seed of Random; a new value reseeds the generator at the next call.
+extern std::uint32_t RandSeed;
+
+void Randomize();
+// An integer in 0 .. n-1: the next MT19937 output r scaled as the high half of n * r.
+std::int32_t Random(std::int32_t n);
+
+// Ends the program with the exit code after the exit procedures (terminal restored, window
+// closed) have run.
+[[noreturn]] void Halt(int code);
+
+namespace traktory {
+
+// Writes one line to standard error and ends the program with the exit code.
+[[noreturn]] void fail(int code, std::string_view message);
+
+}  // namespace traktory

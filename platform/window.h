@@ -1,0 +1,37 @@
+#pragma once
+
+// The graphics window, one backend per operating system. A thread of the backend's own
+// creates the window, repaints it from the canvas and destroys it.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "surface.h"
+
+namespace traktory {
+
+// The backing image and the lock that the drawing thread and the window thread share.
+struct Canvas {
+    std::mutex lock;
+    Surface surface;
+};
+
+// The window the screen allows: a maximized one where a window manager runs, else one
+// that covers the screen.
+enum class WindowMode : std::int16_t { maximized = 0, screen = 1 };
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Shows a changed rectangle of the canvas at once. The caller holds the canvas lock.
+    virtual void present(Rect changed) = 0;
+};
+
+WindowMode detect_window_mode();
+
+// Opens the window, sizes the canvas to its client area, paints it black and returns once
+// it has been painted; on failure reports why on standard error and returns nullptr.
+std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas);
+
+}  // namespace traktory

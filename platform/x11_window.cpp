@@ -1,0 +1,345 @@
+// The graphics window on X11. All Xlib calls of both threads are made under the canvas
+// lock, so the display connection is never used by two threads at once.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <bit>
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "palette.h"
+#include "window.h"
+
+namespace traktory {
+namespace {
+
+constexpr char kTitle[] = "Graph window application";
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+int ignore_io_error(Display*) { return 0; }
+
+// Once the server is gone every later Xlib call on the display is unsafe; the window
+// remembers that and draws only into the canvas from then on.
+void note_server_lost(Display*, void* connected) { *static_cast<bool*>(connected) = false; }
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+bool window_manager_running(Display* display) {
+    const ::Window root = DefaultRootWindow(display);
+    const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+// The first desktop's work area, or the whole screen where the window manager gives none.
+XRectangle work_area(Display* display) {
+    const int screen = DefaultScreen(display);
+    XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display, screen)),
+                    static_cast<unsigned short>(DisplayHeight(display, screen))};
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_WORKAREA"), 0,
+                           4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 4 && format == 32) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        area = {static_cast<short>(v[0]), static_cast<short>(v[1]),
+                static_cast<unsigned short>(v[2]), static_cast<unsigned short>(v[3])};
+    }
+    if (data) XFree(data);
+    return area;
+}
+
+// How palette index i appears on the screen: a 256-entry table of pixel values.
+std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
+    std::vector<unsigned long> table(256);
+    if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
+        auto scale = [](std::uint8_t component, unsigned long mask) {
+            const int shift = std::countr_zero(mask);
+            const int bits = std::popcount(mask);
+            return ((static_cast<unsigned long>(component) >> (8 - std::min(bits, 8)))
+                    << shift) &
+                   mask;
+        };
+        for (int i = 0; i < 256; ++i) {
+            const Rgb c = kDefaultPalette[i];
+            table[i] = scale(c.r, visual->red_mask) | scale(c.g, visual->green_mask) |
+                       scale(c.b, visual->blue_mask);
+        }
+        return table;
+    }
+    const Colormap map = DefaultColormap(display, DefaultScreen(display));
+    for (int i = 0; i < 256; ++i) {
+        const Rgb c = kDefaultPalette[i];
+        XColor colour{};
+        colour.red = static_cast<unsigned short>(c.r * 257);
+        colour.green = static_cast<unsigned short>(c.g * 257);
+        colour.blue = static_cast<unsigned short>(c.b * 257);
+        table[i] = XAllocColor(display, map, &colour) ? colour.pixel : 0;
+    }
+    return table;
+}
+
+class X11Window final : public Window {
+public:
+    X11Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
+
+    ~X11Window() override {
+        {
+            std::lock_guard guard(canvas_.lock);
+            stopping_ = true;
+        }
+        wake();
+        if (thread_.joinable()) thread_.join();
+        if (wake_[0] >= 0) close(wake_[0]);
+        if (wake_[1] >= 0) close(wake_[1]);
+    }
+
+    // Starts the window thread and waits until the window has painted itself once.
+    bool start() {
+        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        std::promise<bool> ready;
+        auto shown = ready.get_future();
+        thread_ = std::thread([this, ready = std::move(ready)]() mutable { run(ready); });
+        return shown.get();
+    }
+
+    void present(Rect changed) override {
+        if (!connected_ || window_ == 0) return;
+        push(changed);
+        // Xlib may have read events while it wrote; the window thread would not see them.
+        if (connected_ && XEventsQueued(display_, QueuedAlready) > 0) wake();
+    }
+
+private:
+    void run(std::promise<bool>& ready) {
+        // Signals belong to the program's thread, which restores the terminal on them.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        bool shown;
+        {
+            std::lock_guard guard(canvas_.lock);
+            shown = create() && wait_until_shown();
+            if (!shown) disconnect();
+        }
+        if (!shown) std::fputs("Window creation failed\n", stderr);
+        ready.set_value(shown);
+        if (shown) handle_events();
+    }
+
+    bool create() {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) return false;
+        connected_ = true;
+        XSetErrorHandler(ignore_x_error);
+        XSetIOErrorHandler(ignore_io_error);
+        XSetIOErrorExitHandler(display_, note_server_lost, &connected_);
+
+        const int screen = DefaultScreen(display_);
+        visual_ = DefaultVisual(display_, screen);
+        depth_ = DefaultDepth(display_, screen);
+        pixels_ = pixel_table(display_, visual_);
+        const XRectangle area =
+            mode_ == WindowMode::maximized
+                ? work_area(display_)
+                : XRectangle{0, 0, static_cast<unsigned short>(DisplayWidth(display_, screen)),
+                             static_cast<unsigned short>(DisplayHeight(display_, screen))};
+
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = pixels_[0];
+        attributes.border_pixel = pixels_[0];
+        attributes.event_mask = ExposureMask | StructureNotifyMask;
+        window_ = XCreateWindow(display_, RootWindow(display_, screen), area.x, area.y,
+                                area.width, area.height, 0, depth_, InputOutput, visual_,
+                                CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+        if (window_ == 0) return false;
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+        set_properties(area);
+        XMapWindow(display_, window_);
+        return true;
+    }
+
+    void set_properties(const XRectangle& area) {
+        XSizeHints* size = XAllocSizeHints();
+        size->flags = PPosition | PSize;
+        size->x = area.x;
+        size->y = area.y;
+        size->width = area.width;
+        size->height = area.height;
+        XClassHint* name = XAllocClassHint();
+        name->res_name = const_cast<char*>("traktory");
+        name->res_class = const_cast<char*>("Traktory");
+        XTextProperty title;
+        char* title_list[] = {const_cast<char*>(kTitle)};
+        XStringListToTextProperty(title_list, 1, &title);
+        XSetWMProperties(display_, window_, &title, &title, nullptr, 0, size, nullptr, name);
+        XFree(title.value);
+        XFree(size);
+        XFree(name);
+
+        const Atom utf8 = atom(display_, "UTF8_STRING");
+        for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+            XChangeProperty(display_, window_, atom(display_, property), utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(kTitle), sizeof kTitle - 1);
+        const long pid = getpid();
+        XChangeProperty(display_, window_, atom(display_, "_NET_WM_PID"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        delete_window_ = atom(display_, "WM_DELETE_WINDOW");
+        XSetWMProtocols(display_, window_, &delete_window_, 1);
+        if (mode_ == WindowMode::maximized) {
+            const Atom states[] = {atom(display_, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                   atom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+            XChangeProperty(display_, window_, atom(display_, "_NET_WM_STATE"), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
+        }
+    }
+
+    // Waits for the first exposure; the client area's size then is the surface's size.
+    bool wait_until_shown() {
+        XEvent event;
+        do {
+            XNextEvent(display_, &event);
+            if (!connected_) return false;
+        } while (event.type != Expose);
+        ::Window root;
+        int x, y;
+        unsigned width, height, border, depth;
+        if (!XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth))
+            return false;
+        canvas_.surface = Surface(static_cast<int>(width), static_cast<int>(height));
+        push(canvas_.surface.bounds());
+        XSync(display_, False);
+        return connected_;
+    }
+
+    void handle_events() {
+        for (;;) {
+            pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            poll(fds, 2, -1);
+            std::lock_guard guard(canvas_.lock);
+            char drained[64];
+            while (read(wake_[0], drained, sizeof drained) > 0) {
+            }
+            if (stopping_) break;
+            while (connected_ && window_ != 0 && XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                handle(event);
+            }
+            if (!connected_ || window_ == 0) return;
+        }
+        std::lock_guard guard(canvas_.lock);
+        disconnect();
+    }
+
+    void handle(const XEvent& event) {
+        if (event.type == Expose) {
+            const XExposeEvent& e = event.xexpose;
+            const Rect area =
+                intersect({e.x, e.y, e.x + e.width - 1, e.y + e.height - 1}, canvas_.surface.bounds());
+            if (!area.empty()) push(area);
+        } else if (event.type == ClientMessage &&
+                   static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
+            disconnect();
+        }
+    }
+
+    // Ends the window and the connection; after a lost server neither may be touched.
+    void disconnect() {
+        if (connected_) {
+            if (window_ != 0) XDestroyWindow(display_, window_);
+            if (gc_) XFreeGC(display_, gc_);
+            XCloseDisplay(display_);
+        }
+        connected_ = false;
+        window_ = 0;
+    }
+
+    // Converts a rectangle of palette indices to the screen's pixels and sends it.
+    void push(Rect area) {
+        const int width = area.width();
+        const int height = area.height();
+        XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width,
+                                     height, 32, 0);
+        if (!image) return;
+        buffer_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
+        image->data = buffer_.data();
+        const bool native32 =
+            image->bits_per_pixel == 32 &&
+            image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* source = canvas_.surface.row(area.top + y) + area.left;
+            if (native32) {
+                auto* target =
+                    reinterpret_cast<std::uint32_t*>(buffer_.data() + y * image->bytes_per_line);
+                for (int x = 0; x < width; ++x)
+                    target[x] = static_cast<std::uint32_t>(pixels_[source[x]]);
+            } else {
+                for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x]]);
+            }
+        }
+        XPutImage(display_, window_, gc_, image, 0, 0, area.left, area.top, width, height);
+        image->data = nullptr;
+        XDestroyImage(image);
+        XFlush(display_);
+    }
+
+    void wake() {
+        const char byte = 1;
+        if (write(wake_[1], &byte, 1) < 0) {
+            // The pipe is full, so the thread is awake already.
+        }
+    }
+
+    const WindowMode mode_;
+    Canvas& canvas_;
+    std::thread thread_;
+    int wake_[2] = {-1, -1};
+    bool stopping_ = false;
+    bool connected_ = false;
+    Display* display_ = nullptr;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    ::Window window_ = 0;
+    GC gc_ = nullptr;
+    Atom delete_window_ = 0;
+    std::vector<unsigned long> pixels_;
+    std::vector<char> buffer_;
+};
+
+}  // namespace
+
+WindowMode detect_window_mode() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return WindowMode::maximized;
+    const bool managed = window_manager_running(display);
+    XCloseDisplay(display);
+    return managed ? WindowMode::maximized : WindowMode::screen;
+}
+
+std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas) {
+    auto window = std::make_unique<X11Window>(mode, canvas);
+    if (!window->start()) return nullptr;
+    return window;
+}
+
+}  // namespace traktory

@@ -1,0 +1,120 @@
+#include "pty_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace testing_support {
+
+PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       int rows, int cols)
+    : screen_(rows, cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setsid();
+        const int tty = open(ptsname(master_), O_RDWR);
+        ioctl(tty, TIOCSCTTY, 0);
+        dup2(tty, 0);
+        dup2(tty, 1);
+        dup2(tty, 2);
+        if (tty > 2) close(tty);
+        setenv("TERM", "xterm", 1);
+        for (const auto& entry : env) {
+            const auto eq = entry.find('=');
+            const std::string name = entry.substr(0, eq);
+            const std::string value = entry.substr(eq + 1);
+            if (value.empty()) unsetenv(name.c_str());
+            else setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+}
+
+PtyProcess::~PtyProcess() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+}
+
+void PtyProcess::send(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+bool PtyProcess::pump(int timeout_ms) {
+    pollfd input{master_, POLLIN, 0};
+    if (poll(&input, 1, timeout_ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    return true;
+}
+
+bool PtyProcess::wait_for_text(const std::string& text, int timeout_ms) {
+    return wait_for([&] { return screen_.text().find(text) != std::string::npos; }, timeout_ms);
+}
+
+ExitStatus PtyProcess::wait_exit(int timeout_ms) {
+    if (reaped_) return status_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int raw = 0;
+        const pid_t done = waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) {
+            while (pump(0)) {
+            }
+            reaped_ = true;
+            status_.exited = WIFEXITED(raw);
+            status_.code = status_.exited ? WEXITSTATUS(raw) : -1;
+            status_.signaled = WIFSIGNALED(raw);
+            status_.signal = status_.signaled ? WTERMSIG(raw) : 0;
+            return status_;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ExitStatus late;
+            late.timed_out = true;
+            return late;
+        }
+        pump(10);
+    }
+}
+
+termios PtyProcess::mode() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+bool same_mode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace testing_support

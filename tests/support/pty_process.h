@@ -1,0 +1,70 @@
+#pragma once
+
+// A program run in a pseudo-terminal of its own, as a user runs it in a terminal window.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+#include "screen.h"
+
+namespace testing_support {
+
+struct ExitStatus {
+    bool exited = false;   // ended by exit with code
+    int code = -1;
+    bool signaled = false; // ended by signal
+    int signal = 0;
+    bool timed_out = false;
+};
+
+class PtyProcess {
+public:
+    // Starts argv with the extra environment entries ("NAME=value"; "NAME=" removes one).
+    PtyProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+               int rows = 24, int cols = 80);
+    ~PtyProcess();
+    PtyProcess(const PtyProcess&) = delete;
+    PtyProcess& operator=(const PtyProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void send(const std::string& bytes);
+    // Reads output into the screen until the predicate holds or the time runs out.
+    template <typename Predicate>
+    bool wait_for(Predicate done, int timeout_ms = 10000);
+    bool wait_for_text(const std::string& text, int timeout_ms = 10000);
+    // Waits for the process to end, reading its output meanwhile.
+    ExitStatus wait_exit(int timeout_ms = 10000);
+    // The terminal's settings as the program's side sees them.
+    termios mode() const;
+
+    Screen& screen() { return screen_; }
+    const std::string& output() const { return output_; }
+
+private:
+    bool pump(int timeout_ms);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int slave_ = -1;  // kept open so the terminal outlives the program
+    Screen screen_;
+    std::string output_;
+    bool reaped_ = false;
+    ExitStatus status_;
+};
+
+template <typename Predicate>
+bool PtyProcess::wait_for(Predicate done, int timeout_ms) {
+    const int step = 10;
+    for (int waited = 0; !done(); waited += step) {
+        if (waited >= timeout_ms) return false;
+        pump(step);
+    }
+    return true;
+}
+
+bool same_mode(const termios& a, const termios& b);
+
+}  // namespace testing_support

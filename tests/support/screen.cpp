@@ -1,0 +1,93 @@
+#include "screen.h"
+
+namespace testing_support {
+
+Screen::Screen(int rows, int cols)
+    : rows_(rows), cols_(cols), cells_(rows, std::vector<char32_t>(cols, U' ')) {}
+
+void Screen::line_feed() {
+    if (row_ + 1 < rows_) {
+        ++row_;
+        return;
+    }
+    cells_.erase(cells_.begin());
+    cells_.emplace_back(cols_, U' ');
+}
+
+void Screen::put(char32_t c) {
+    if (wrap_pending_) {
+        col_ = 0;
+        line_feed();
+        wrap_pending_ = false;
+    }
+    cells_[row_][col_] = c;
+    if (col_ + 1 < cols_) ++col_;
+    else wrap_pending_ = true;
+}
+
+void Screen::feed(std::string_view bytes) {
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (!escape_.empty()) {
+            escape_ += ch;
+            if (escape_ == "\x1b" "D") {
+                line_feed();
+                escape_.clear();
+            } else if (escape_.size() > 2 && b >= 0x40 && b <= 0x7E) {
+                if (escape_ == "\x1b[H") row_ = col_ = 0;
+                if (escape_ == "\x1b[2J")
+                    for (auto& r : cells_) r.assign(cols_, U' ');
+                wrap_pending_ = false;
+                escape_.clear();
+            } else if (escape_.size() == 2 && b != '[') {
+                escape_.clear();
+            }
+            continue;
+        }
+        if (utf8_left_ > 0) {
+            code_ = (code_ << 6) | (b & 0x3F);
+            if (--utf8_left_ == 0) put(code_);
+            continue;
+        }
+        switch (b) {
+            case 0x1B: escape_ = "\x1b"; break;
+            case '\r': col_ = 0; wrap_pending_ = false; break;
+            case '\n': line_feed(); wrap_pending_ = false; break;
+            case '\b': if (col_ > 0) --col_; wrap_pending_ = false; break;
+            case 7: break;
+            default:
+                if (b >= 0xF0) { code_ = b & 0x07; utf8_left_ = 3; }
+                else if (b >= 0xE0) { code_ = b & 0x0F; utf8_left_ = 2; }
+                else if (b >= 0xC0) { code_ = b & 0x1F; utf8_left_ = 1; }
+                else if (b >= 0x20) put(b);
+        }
+    }
+}
+
+std::string Screen::row(int r) const {
+    std::string out;
+    for (char32_t c : cells_[r]) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string Screen::text() const {
+    std::string out;
+    for (int r = 0; r < rows_; ++r) out += row(r) + "\n";
+    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+        out.pop_back();
+    return out;
+}
+
+}  // namespace testing_support

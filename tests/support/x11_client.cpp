@@ -1,0 +1,171 @@
+#include "x11_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace testing_support {
+
+namespace {
+
+std::string property_text(Display* d, Window w, const char* name, Atom type) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
+                           &format, &count, &after, &data) == Success &&
+        data)
+        text.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+X11Client::X11Client(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+    XSetErrorHandler(ignore_errors);
+}
+
+X11Client::~X11Client() {
+    if (display_) XCloseDisplay(display_);
+}
+
+std::optional<WindowInfo> X11Client::find_window(const std::string& title, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    do {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+        for (unsigned i = 0; i < count; ++i) {
+            const Window w = children[i];
+            if (property_text(display_, w, "_NET_WM_NAME", utf8) != title) continue;
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, w, &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            WindowInfo info{w, attributes.width, attributes.height, title, {}, {}, {}, false};
+            char* name = nullptr;
+            if (XFetchName(display_, w, &name) && name) {
+                info.wm_name = name;
+                XFree(name);
+            }
+            XClassHint hint;
+            if (XGetClassHint(display_, w, &hint)) {
+                info.res_name = hint.res_name;
+                info.res_class = hint.res_class;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            Atom* protocols = nullptr;
+            int n = 0;
+            if (XGetWMProtocols(display_, w, &protocols, &n)) {
+                const Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+                for (int k = 0; k < n; ++k) info.closes_by_protocol |= protocols[k] == close;
+                XFree(protocols);
+            }
+            XFree(children);
+            return info;
+        }
+        if (children) XFree(children);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool X11Client::window_exists(Window id) {
+    XWindowAttributes attributes;
+    XSync(display_, False);
+    return XGetWindowAttributes(display_, id, &attributes) != 0;
+}
+
+std::vector<traktory::Rgb> X11Client::pixels(Window id, int width, int height) {
+    std::vector<traktory::Rgb> rgb;
+    XImage* image = XGetImage(display_, id, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            rgb.push_back({static_cast<std::uint8_t>((p & image->red_mask) >> 16),
+                           static_cast<std::uint8_t>((p & image->green_mask) >> 8),
+                           static_cast<std::uint8_t>(p & image->blue_mask)});
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
+}
+
+void X11Client::request_close(Window id) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, id, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+void X11Client::send_expose(Window id, int width, int height) {
+    XEvent event{};
+    event.xexpose.type = Expose;
+    event.xexpose.window = id;
+    event.xexpose.width = width;
+    event.xexpose.height = height;
+    XSendEvent(display_, id, False, ExposureMask, &event);
+    XFlush(display_);
+}
+
+bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,
+               int height) {
+    std::vector<unsigned char> raw;
+    raw.reserve(rgb.size() * 3 + height);
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x) {
+            const auto& p = rgb[static_cast<std::size_t>(y) * width + x];
+            raw.insert(raw.end(), {p.r, p.g, p.b});
+        }
+    }
+    uLongf packed_size = compressBound(raw.size());
+    std::vector<unsigned char> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, raw.data(), raw.size(), 9) != Z_OK) return false;
+    packed.resize(packed_size);
+
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    auto be32 = [](std::vector<unsigned char>& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xFF);
+    };
+    auto chunk = [&](const char* type, const std::vector<unsigned char>& body) {
+        std::vector<unsigned char> out;
+        be32(out, static_cast<std::uint32_t>(body.size()));
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + 4, body.size() + 4)));
+        std::fwrite(out.data(), 1, out.size(), file);
+    };
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(signature, 1, sizeof signature, file);
+    std::vector<unsigned char> header;
+    be32(header, static_cast<std::uint32_t>(width));
+    be32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return std::fclose(file) == 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,48 @@
+#pragma once
+
+// What a test sees of the program's window, through a connection of its own.
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "palette.h"
+
+namespace testing_support {
+
+struct WindowInfo {
+    Window id;
+    int width, height;
+    std::string title;  // _NET_WM_NAME
+    std::string wm_name;
+    std::string res_name, res_class;
+    bool closes_by_protocol;  // takes WM_DELETE_WINDOW
+};
+
+class X11Client {
+public:
+    explicit X11Client(const std::string& display);
+    ~X11Client();
+    bool connected() const { return display_ != nullptr; }
+
+    // Waits up to timeout_ms for a top-level window with this title.
+    std::optional<WindowInfo> find_window(const std::string& title, int timeout_ms = 10000);
+    bool window_exists(Window id);
+    // The window's pixels, row after row.
+    std::vector<traktory::Rgb> pixels(Window id, int width, int height);
+    // What a window manager sends when the user closes the window.
+    void request_close(Window id);
+    void send_expose(Window id, int width, int height);
+
+private:
+    Display* display_ = nullptr;
+};
+
+// Writes an RGB image as a PNG file.
+bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,
+               int height);
+
+}  // namespace testing_support

@@ -1,0 +1,59 @@
+#include "xvfb.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace testing_support {
+
+bool xvfb_installed() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (access((std::filesystem::path(dir) / "Xvfb").c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+bool xvfb_required() {
+    const char* required = std::getenv("TRAKTORY_REQUIRE_XVFB");
+    return required && *required && std::string(required) != "0";
+}
+
+Xvfb::Xvfb(int width, int height) {
+    int channel[2];
+    if (pipe(channel) != 0) return;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(channel[0]);
+        const std::string fd = std::to_string(channel[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(channel[1]);
+    std::string number;
+    pollfd ready{channel[0], POLLIN, 0};
+    char c;
+    while (poll(&ready, 1, 20000) > 0 && read(channel[0], &c, 1) == 1 && c != '\n') number += c;
+    close(channel[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+void Xvfb::kill_server() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+Xvfb::~Xvfb() { kill_server(); }
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace testing_support {
+
+// A private X server for one test, on a display number it picks itself.
+class Xvfb {
+public:
+    Xvfb(int width, int height);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool running() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }  // ":N"
+    void kill_server();
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Whether the Xvfb program is installed.
+bool xvfb_installed();
+// Under CI a missing Xvfb is a failure, elsewhere a skip.
+bool xvfb_required();
+
+}  // namespace testing_support
+
+// Skips the test (or fails it where Xvfb is required) when Xvfb is not installed.
+#define REQUIRE_XVFB()                                                                  \
+    do {                                                                                \
+        if (!testing_support::xvfb_installed()) {                                       \
+            if (testing_support::xvfb_required()) FAIL() << "Xvfb is required but missing"; \
+            GTEST_SKIP() << "Xvfb is not installed; install the xvfb package to run this"; \
+        }                                                                               \
+    } while (0)
