@@ -8,14 +8,61 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 namespace testing_support {
 
+namespace {
+
+[[noreturn]] void exec_program(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& env) {
+    setenv("TERM", "xterm", 1);
+    for (const auto& entry : env) {
+        const auto eq = entry.find('=');
+        const std::string name = entry.substr(0, eq);
+        const std::string value = entry.substr(eq + 1);
+        if (value.empty()) unsetenv(name.c_str());
+        else setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+// Runs the program as the terminal's foreground job and ends the way it ends.
+[[noreturn]] void lead_session(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& env, int report) {
+    std::signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        std::signal(SIGTTOU, SIG_DFL);
+        exec_program(argv, env);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    if (write(report, &job, sizeof job) != sizeof job) _exit(126);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        std::signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+}  // namespace
+
 PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       int rows, int cols)
+                       bool job_control, int rows, int cols)
     : screen_(rows, cols) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -23,8 +70,11 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::vector<s
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    pid_ = fork();
-    if (pid_ == 0) {
+    int report[2];
+    if (pipe(report) != 0) return;
+    leader_ = fork();
+    if (leader_ == 0) {
+        close(report[0]);
         setsid();
         const int tty = open(ptsname(master_), O_RDWR);
         ioctl(tty, TIOCSCTTY, 0);
@@ -32,26 +82,21 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::vector<s
         dup2(tty, 1);
         dup2(tty, 2);
         if (tty > 2) close(tty);
-        setenv("TERM", "xterm", 1);
-        for (const auto& entry : env) {
-            const auto eq = entry.find('=');
-            const std::string name = entry.substr(0, eq);
-            const std::string value = entry.substr(eq + 1);
-            if (value.empty()) unsetenv(name.c_str());
-            else setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        if (job_control) lead_session(argv, env, report[1]);
+        close(report[1]);
+        exec_program(argv, env);
     }
+    close(report[1]);
+    pid_ = leader_;
+    if (job_control && read(report[0], &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
+    close(report[0]);
 }
 
 PtyProcess::~PtyProcess() {
-    if (pid_ > 0 && !reaped_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    if (leader_ > 0 && !reaped_) {
+        if (pid_ > 0) kill(pid_, SIGKILL);
+        kill(leader_, SIGKILL);
+        waitpid(leader_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
@@ -86,8 +131,8 @@ ExitStatus PtyProcess::wait_exit(int timeout_ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         int raw = 0;
-        const pid_t done = waitpid(pid_, &raw, WNOHANG);
-        if (done == pid_) {
+        const pid_t done = waitpid(leader_, &raw, WNOHANG);
+        if (done == leader_) {
             while (pump(0)) {
             }
             reaped_ = true;

@@ -23,12 +23,15 @@ struct ExitStatus {
 class PtyProcess {
 public:
     // Starts argv with the extra environment entries ("NAME=value"; "NAME=" removes one).
+    // With job control the program runs as the foreground job of a small session leader,
+    // as under a shell, so that the terminal's stop key and SIGTSTP stop it.
     PtyProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-               int rows = 24, int cols = 80);
+               bool job_control = false, int rows = 24, int cols = 80);
     ~PtyProcess();
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;
 
+    // The program's process.
     pid_t pid() const { return pid_; }
     void send(const std::string& bytes);
     // Reads output into the screen until the predicate holds or the time runs out.
@@ -47,6 +50,7 @@ private:
     bool pump(int timeout_ms);
 
     pid_t pid_ = -1;
+    pid_t leader_ = -1;  // the process to wait for: the program, or its session leader
     int master_ = -1;
     int slave_ = -1;  // kept open so the terminal outlives the program
     Screen screen_;

@@ -50,7 +50,7 @@ void Screen::feed(std::string_view bytes) {
             continue;
         }
         switch (b) {
-            case 0x1B: escape_ = "\x1b"; break;
+            case 0x1B: escape_.push_back(ch); break;
             case '\r': col_ = 0; wrap_pending_ = false; break;
             case '\n': line_feed(); wrap_pending_ = false; break;
             case '\b': if (col_ > 0) --col_; wrap_pending_ = false; break;

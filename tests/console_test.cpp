@@ -1,0 +1,179 @@
+// The console library in a real pseudo-terminal, driven through a small program.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "pty_process.h"
+
+namespace {
+
+using testing_support::PtyProcess;
+using testing_support::same_mode;
+
+std::vector<std::string> driver(const std::string& mode) { return {CONSOLE_DRIVER, mode}; }
+
+// A shell line that runs the driver with its standard streams redirected.
+std::vector<std::string> driver_in_shell(const std::string& mode, const std::string& redirect) {
+    return {"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " " + mode + " " + redirect};
+}
+
+bool keywise(const termios& t) { return !(t.c_lflag & (ICANON | ECHO)); }
+
+TEST(Console, ShowsWritelnsAfterClearingTheScreen) {
+    PtyProcess p(driver("screen"));
+    ASSERT_TRUE(p.wait_for_text("CR"));
+    auto& s = p.screen();
+    EXPECT_EQ(s.row(0), "bellless");
+    EXPECT_EQ(s.row(1), "bacX");
+    EXPECT_EQ(s.row(2), "nul end");
+    EXPECT_EQ(s.row(3), "esc←[2J and ☺→⌂╔═╗");
+    EXPECT_EQ(s.row(4), "CRb○cr");
+    EXPECT_EQ(s.cursor_row(), 5);
+    EXPECT_EQ(s.cursor_col(), 0);
+    EXPECT_EQ(p.output().find("gone after the clear") < p.output().find("\x1b[2J"), true);
+    p.send("x");
+    EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+TEST(Console, ReadKeyReturnsPcCodesForRealKeys) {
+    PtyProcess p(driver("keys"));
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    const struct {
+        std::string bytes;
+        std::vector<int> codes;
+    } presses[] = {
+        {"1", {49}},           {"\r", {13}},          {"\x1b[A", {0, 72}},
+        {"\x1bOB", {0, 80}},   {"\x1b[15~", {0, 63}}, {"\x1b[1;5C", {0, 116}},
+        {"\xc3\xa9", {130}},   {"\x7f", {8}},         {"\x13\x11", {19, 17}},
+        {"\x1b", {27}},        {"\x1bx", {0, 45}},
+    };
+    int row = 1;
+    for (const auto& press : presses) {
+        p.send(press.bytes);
+        for (int code : press.codes) {
+            ASSERT_TRUE(p.wait_for([&] { return !p.screen().row(row).empty(); }))
+                << "no key for " << press.bytes.size() << " bytes";
+            EXPECT_EQ(p.screen().row(row), std::to_string(code));
+            ++row;
+        }
+        // Keys come one at a time: nothing more appeared than the press gave.
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        EXPECT_TRUE(p.screen().row(row).empty());
+    }
+    p.send("q");
+    EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+TEST(Console, ReadKeyTakesASequenceSplitAcrossWrites) {
+    PtyProcess p(driver("keys"));
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    p.send("\x1b[");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    p.send("2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    p.send("4~");
+    ASSERT_TRUE(p.wait_for_text("134"));
+    EXPECT_EQ(p.screen().row(1), "0");
+    EXPECT_EQ(p.screen().row(2), "134");
+}
+
+TEST(Console, ReadlnEchoesAndEditsTheLine) {
+    PtyProcess p(driver("readln"));
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    p.send("abc\x1b[D\x1b[DX\x1b[HZ\x1b[F!");
+    ASSERT_TRUE(p.wait_for([&] { return p.screen().row(1) == "ZXc!"; }));
+    p.send("\r");
+    ASSERT_TRUE(p.wait_for_text("done"));
+    EXPECT_EQ(p.screen().row(2), "done");
+    p.send("hello\x7f\x7fp!\x1b[D\x7f");
+    ASSERT_TRUE(p.wait_for([&] { return p.screen().row(3) == "help!"; }));
+    p.send("\x19");  // Ctrl+Y erases the line
+    ASSERT_TRUE(p.wait_for([&] { return p.screen().row(3).empty(); }));
+    p.send("ok\r");
+    ASSERT_TRUE(p.wait_for([&] { return p.screen().row(4) == "done"; }));
+    EXPECT_EQ(p.screen().row(3), "ok");
+}
+
+TEST(Console, RestoresTheTerminalOnEveryWayOut) {
+    struct Way {
+        const char* name;
+        std::vector<std::string> argv;
+        void (*end)(PtyProcess&);
+        bool exited;
+        int code_or_signal;
+    } ways[] = {
+        {"halt", driver("keys"), [](PtyProcess& p) { p.send("q"); }, true, 0},
+        {"sigterm", driver("keys"), [](PtyProcess& p) { kill(p.pid(), SIGTERM); }, false, SIGTERM},
+        {"sigint", driver("keys"), [](PtyProcess& p) { kill(p.pid(), SIGINT); }, false, SIGINT},
+        {"ctrl c", driver("keys"), [](PtyProcess& p) { p.send("\x03"); }, false, SIGINT},
+        {"sighup", driver("readln"), [](PtyProcess& p) { kill(p.pid(), SIGHUP); }, false, SIGHUP},
+        {"sigquit", driver("keys"), [](PtyProcess& p) { kill(p.pid(), SIGQUIT); }, false, SIGQUIT},
+    };
+    for (auto& way : ways) {
+        PtyProcess p(way.argv);
+        const termios before = p.mode();
+        ASSERT_TRUE(p.wait_for_text("ready")) << way.name;
+        EXPECT_TRUE(keywise(p.mode())) << way.name;
+        way.end(p);
+        const auto status = p.wait_exit();
+        EXPECT_EQ(status.exited, way.exited) << way.name;
+        EXPECT_EQ(way.exited ? status.code : status.signal, way.code_or_signal) << way.name;
+        EXPECT_TRUE(same_mode(p.mode(), before)) << way.name;
+    }
+}
+
+TEST(Console, FailedOutputEndsWith217AndRestoresTheTerminal) {
+    PtyProcess p(driver_in_shell("keys", ">&-"));
+    const termios before = p.mode();
+    const auto status = p.wait_exit();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 217);
+    EXPECT_NE(p.screen().text().find("Runtime error 217"), std::string::npos);
+    EXPECT_TRUE(same_mode(p.mode(), before));
+}
+
+TEST(Console, EndOfInputEndsWith217WithoutHanging) {
+    for (const char* mode : {"keys", "readln"}) {
+        PtyProcess p(driver_in_shell(mode, "< /dev/null"));
+        const auto status = p.wait_exit(5000);
+        ASSERT_FALSE(status.timed_out) << mode;
+        EXPECT_EQ(status.code, 217) << mode;
+        EXPECT_NE(p.screen().text().find("Runtime error 217: console input failed: end of input"),
+                  std::string::npos)
+            << p.screen().text();
+    }
+}
+
+TEST(Console, PipedInputGivesItsBytesAsKeys) {
+    PtyProcess p({"/bin/sh", "-c",
+                  std::string("printf '\\033[Aq' | exec ") + CONSOLE_DRIVER + " keys"});
+    const auto status = p.wait_exit();
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(p.screen().text(), "ready\n27\n91\n65\n");
+}
+
+TEST(Console, StopAndContinueGiveTheShellASaneTerminal) {
+    PtyProcess p(driver("keys"), {}, true);
+    const termios before = p.mode();
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    ASSERT_TRUE(keywise(p.mode()));
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0) p.send("\x1a");  // Ctrl+Z
+        else kill(p.pid(), SIGTSTP);
+        ASSERT_TRUE(p.wait_for([&] { return same_mode(p.mode(), before); }, 5000)) << round;
+        kill(p.pid(), SIGCONT);
+        ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }, 5000)) << round;
+        p.send("7");
+        ASSERT_TRUE(p.wait_for([&] { return p.screen().row(1 + round) == "55"; })) << round;
+    }
+    p.send("q");
+    EXPECT_EQ(p.wait_exit().code, 0);
+    EXPECT_TRUE(same_mode(p.mode(), before));
+}
+
+}  // namespace
