@@ -3,9 +3,9 @@
 #include "crt.h"
 #include "globals.h"
 #include "graph.h"
+#include "race.h"
 #include "system.h"
 #include "tractor.h"
-#include "race.h"
 
 void MENU() {
     Writeln("menu");
@@ -22,11 +22,20 @@ void run_menu() {
         MENU();
         Z = ReadKey();
         switch (Z) {
-            case '1': PRVYTRAKTOR(); break;
-            case '2': DRUHYTRAKTOR(); break;
-            case '3': PRETEKY(); break;
-            case '4': ClearDevice(); break;
-            case '9': Halt(0);
+            case '1':
+                PRVYTRAKTOR();
+                break;
+            case '2':
+                DRUHYTRAKTOR();
+                break;
+            case '3':
+                PRETEKY();
+                break;
+            case '4':
+                ClearDevice();
+                break;
+            case '9':
+                Halt(0);
             default:
                 Writeln("Nespravna volba");
                 Readln();

@@ -83,7 +83,9 @@ Key next_key() {
 
 }  // namespace
 
-void init_console() { console::start(); }
+void init_console() {
+    console::start();
+}
 
 }  // namespace traktory
 
@@ -126,4 +128,6 @@ void Readln() {
     }
 }
 
-void Delay(std::uint16_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Delay(std::uint16_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

@@ -28,7 +28,9 @@ GraphState state;
 Canvas canvas;
 std::unique_ptr<Window> window;
 
-void close_window_at_exit() { window.reset(); }
+void close_window_at_exit() {
+    window.reset();
+}
 
 void reset_state() {
     state = GraphState{};
@@ -61,7 +63,9 @@ void init_offscreen_graph(int width, int height) {
     reset_state();
 }
 
-const Surface& graph_surface() { return canvas.surface; }
+const Surface& graph_surface() {
+    return canvas.surface;
+}
 
 }  // namespace traktory
 
@@ -96,14 +100,20 @@ std::int16_t GraphResult() {
     return result;
 }
 
-std::int16_t GetMaxX() { return static_cast<std::int16_t>(canvas.surface.width - 1); }
-std::int16_t GetMaxY() { return static_cast<std::int16_t>(canvas.surface.height - 1); }
+std::int16_t GetMaxX() {
+    return static_cast<std::int16_t>(canvas.surface.width - 1);
+}
+std::int16_t GetMaxY() {
+    return static_cast<std::int16_t>(canvas.surface.height - 1);
+}
 
 void ClearDevice() {
     draw([](Surface& s) { return fill_rect(s, s.bounds(), state.background); });
 }
 
-void SetColor(std::uint16_t colour) { state.colour = static_cast<std::uint8_t>(colour); }
+void SetColor(std::uint16_t colour) {
+    state.colour = static_cast<std::uint8_t>(colour);
+}
 
 void SetFillStyle(std::uint16_t pattern, std::uint16_t colour) {
     if (pattern > kLastFillPattern || colour > 255) {

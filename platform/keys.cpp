@@ -44,8 +44,8 @@ Key with_modifiers(const Extended& key, int parameter) {
 
 // The extended code of Alt with a character, after the keys of a US keyboard.
 std::optional<std::uint8_t> alt_code(std::uint8_t c) {
-    static constexpr std::string_view rows[] = {"1234567890-=", "qwertyuiop[]",
-                                                "asdfghjkl;'`", "zxcvbnm,./"};
+    static constexpr std::string_view rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                                "zxcvbnm,./"};
     static constexpr std::uint8_t first[] = {120, 16, 30, 44};
     if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
     for (int r = 0; r < 4; ++r) {
@@ -53,56 +53,83 @@ std::optional<std::uint8_t> alt_code(std::uint8_t c) {
         if (at != std::string_view::npos) return static_cast<std::uint8_t>(first[r] + at);
     }
     switch (c) {
-        case '\\': return 43;
+        case '\\':
+            return 43;
         case 8:
-        case 0x7F: return 14;
-        case 9: return 165;
-        case 13: return 28;
-        default: return std::nullopt;
+        case 0x7F:
+            return 14;
+        case 9:
+            return 165;
+        case 13:
+            return 28;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<Extended> tilde_key(int number) {
     switch (number) {
         case 1:
-        case 7: return kHome;
-        case 2: return kInsert;
-        case 3: return kDelete;
+        case 7:
+            return kHome;
+        case 2:
+            return kInsert;
+        case 3:
+            return kDelete;
         case 4:
-        case 8: return kEnd;
-        case 5: return kPageUp;
-        case 6: return kPageDown;
+        case 8:
+            return kEnd;
+        case 5:
+            return kPageUp;
+        case 6:
+            return kPageDown;
         case 11:
         case 12:
         case 13:
         case 14:
-        case 15: return function_key(number - 10);
+        case 15:
+            return function_key(number - 10);
         case 17:
         case 18:
         case 19:
         case 20:
-        case 21: return function_key(number - 11);
+        case 21:
+            return function_key(number - 11);
         case 23:
-        case 24: return function_key(number - 12);
-        default: return std::nullopt;
+        case 24:
+            return function_key(number - 12);
+        default:
+            return std::nullopt;
     }
 }
 
 // The key of a final byte shared by CSI and SS3 sequences: cursor keys and F1 .. F4.
 std::optional<Extended> letter_key(std::uint8_t final) {
     switch (final) {
-        case 'A': return kUp;
-        case 'B': return kDown;
-        case 'C': return kRight;
-        case 'D': return kLeft;
-        case 'H': return kHome;
-        case 'F': return kEnd;
-        case 'P': return function_key(1);
-        case 'Q': return function_key(2);
-        case 'R': return function_key(3);
-        case 'S': return function_key(4);
-        case 'Z': return kShiftTab;
-        default: return std::nullopt;
+        case 'A':
+            return kUp;
+        case 'B':
+            return kDown;
+        case 'C':
+            return kRight;
+        case 'D':
+            return kLeft;
+        case 'H':
+            return kHome;
+        case 'F':
+            return kEnd;
+        case 'P':
+            return function_key(1);
+        case 'Q':
+            return function_key(2);
+        case 'R':
+            return function_key(3);
+        case 'S':
+            return function_key(4);
+        case 'Z':
+            return kShiftTab;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -110,15 +137,24 @@ std::optional<Extended> letter_key(std::uint8_t final) {
 std::optional<std::uint8_t> keypad_character(std::uint8_t final) {
     if (final >= 'p' && final <= 'y') return static_cast<std::uint8_t>('0' + final - 'p');
     switch (final) {
-        case 'M': return 13;
-        case 'X': return '=';
-        case 'j': return '*';
-        case 'k': return '+';
-        case 'l': return ',';
-        case 'm': return '-';
-        case 'n': return '.';
-        case 'o': return '/';
-        default: return std::nullopt;
+        case 'M':
+            return 13;
+        case 'X':
+            return '=';
+        case 'j':
+            return '*';
+        case 'k':
+            return '+';
+        case 'l':
+            return ',';
+        case 'm':
+            return '-';
+        case 'n':
+            return '.';
+        case 'o':
+            return '/';
+        default:
+            return std::nullopt;
     }
 }
 
@@ -134,9 +170,15 @@ std::vector<int> parameters(std::span<const std::uint8_t> bytes) {
     return numbers;
 }
 
-Decoded key(std::size_t consumed, Key k) { return {DecodeStatus::key, consumed, k}; }
-Decoded ignored(std::size_t consumed) { return {DecodeStatus::ignored, consumed, {}}; }
-Decoded incomplete() { return {DecodeStatus::incomplete, 0, {}}; }
+Decoded key(std::size_t consumed, Key k) {
+    return {DecodeStatus::key, consumed, k};
+}
+Decoded ignored(std::size_t consumed) {
+    return {DecodeStatus::ignored, consumed, {}};
+}
+Decoded incomplete() {
+    return {DecodeStatus::incomplete, 0, {}};
+}
 
 // Alt with the character after Esc, or a lone Esc followed by a key of its own.
 Decoded alt_with(std::uint8_t c) {
@@ -164,7 +206,8 @@ Decoded decode_csi(std::span<const std::uint8_t> bytes, bool more_may_follow, bo
     int modifier = numbers.size() > 1 ? numbers[1] : 1;
     if (alt) modifier = ((modifier > 1 ? modifier - 1 : 0) | kAlt) + 1;
     if (final == '~') {
-        if (const auto k = tilde_key(numbers[0])) return key(consumed, with_modifiers(*k, modifier));
+        if (const auto k = tilde_key(numbers[0]))
+            return key(consumed, with_modifiers(*k, modifier));
         return ignored(consumed);
     }
     if (const auto k = letter_key(final)) return key(consumed, with_modifiers(*k, modifier));

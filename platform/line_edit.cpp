@@ -12,16 +12,22 @@ LineEditor::Step LineEditor::feed(Key key) {
     using namespace extended_key;
     if (key.extended) {
         switch (key.code) {
-            case kLeft: return move_to(cursor_ == 0 ? 0 : cursor_ - 1);
-            case kRight: return move_to(std::min(cursor_ + 1, line_.size()));
-            case kHome: return move_to(0);
-            case kEnd: return move_to(line_.size());
-            default: return {};
+            case kLeft:
+                return move_to(cursor_ == 0 ? 0 : cursor_ - 1);
+            case kRight:
+                return move_to(std::min(cursor_ + 1, line_.size()));
+            case kHome:
+                return move_to(0);
+            case kEnd:
+                return move_to(line_.size());
+            default:
+                return {};
         }
     }
     switch (key.code) {
         case 13:
-        case 10: return {"\r\n", true};
+        case 10:
+            return {"\r\n", true};
         case kBackspace:
             // Only the last character can be taken back.
             if (cursor_ == 0 || cursor_ != line_.size()) return {};
@@ -29,8 +35,10 @@ LineEditor::Step LineEditor::feed(Key key) {
             --cursor_;
             return {"\b \b"};
         case kEsc:
-        case kCtrlY: return erase_line();
-        default: return type(key.code);
+        case kCtrlY:
+            return erase_line();
+        default:
+            return type(key.code);
     }
 }
 

@@ -11,7 +11,7 @@
 namespace traktory {
 
 class LineEditor {
-public:
+  public:
     static constexpr std::size_t kMaxLength = 254;
 
     struct Step {
@@ -26,7 +26,7 @@ public:
     std::string_view line() const { return line_; }
     std::size_t cursor() const { return cursor_; }
 
-private:
+  private:
     Step type(std::uint8_t c);
     Step erase_line();
     Step move_to(std::size_t position);

@@ -22,10 +22,16 @@ termios original{};
 termios keywise{};
 std::string error_text;
 
-bool foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+bool foreground() {
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
 
-void apply_keywise_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &keywise); }
-void restore_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
+void apply_keywise_mode() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &keywise);
+}
+void restore_mode() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &original);
+}
 
 void on_fatal_signal(int signal) {
     restore_mode();
@@ -36,7 +42,7 @@ void on_fatal_signal(int signal) {
 void on_stop_signal(int);
 
 void install(int signal, void (*handler)(int), int flags) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
@@ -100,8 +106,12 @@ void start() {
     apply_keywise_mode();
 }
 
-bool input_is_terminal() { return input_tty; }
-bool output_is_terminal() { return output_tty; }
+bool input_is_terminal() {
+    return input_tty;
+}
+bool output_is_terminal() {
+    return output_tty;
+}
 
 std::optional<std::size_t> read(std::span<std::uint8_t> buffer, std::optional<int> timeout_ms) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -138,6 +148,8 @@ bool write(std::string_view bytes) {
     return true;
 }
 
-std::string last_error() { return error_text; }
+std::string last_error() {
+    return error_text;
+}
 
 }  // namespace traktory::console

@@ -32,7 +32,9 @@ std::int32_t Random(std::int32_t n) {
     return static_cast<std::int32_t>((n * r) >> 32);
 }
 
-void Halt(int code) { std::exit(code); }
+void Halt(int code) {
+    std::exit(code);
+}
 
 namespace traktory {
 

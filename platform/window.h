@@ -22,7 +22,7 @@ struct Canvas {
 enum class WindowMode : std::int16_t { maximized = 0, screen = 1 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     // Shows a changed rectangle of the canvas at once. The caller holds the canvas lock.
     virtual void present(Rect changed) = 0;

@@ -24,14 +24,22 @@ namespace {
 
 constexpr char kTitle[] = "Graph window application";
 
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
-int ignore_io_error(Display*) { return 0; }
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+int ignore_io_error(Display*) {
+    return 0;
+}
 
 // Once the server is gone every later Xlib call on the display is unsafe; the window
 // remembers that and draws only into the canvas from then on.
-void note_server_lost(Display*, void* connected) { *static_cast<bool*>(connected) = false; }
+void note_server_lost(Display*, void* connected) {
+    *static_cast<bool*>(connected) = false;
+}
 
-Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+Atom atom(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
 
 bool window_manager_running(Display* display) {
     const ::Window root = DefaultRootWindow(display);
@@ -75,8 +83,7 @@ std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
         auto scale = [](std::uint8_t component, unsigned long mask) {
             const int shift = std::countr_zero(mask);
             const int bits = std::popcount(mask);
-            return ((static_cast<unsigned long>(component) >> (8 - std::min(bits, 8)))
-                    << shift) &
+            return ((static_cast<unsigned long>(component) >> (8 - std::min(bits, 8))) << shift) &
                    mask;
         };
         for (int i = 0; i < 256; ++i) {
@@ -99,7 +106,7 @@ std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
 }
 
 class X11Window final : public Window {
-public:
+  public:
     X11Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
 
     ~X11Window() override {
@@ -129,7 +136,7 @@ public:
         if (connected_ && XEventsQueued(display_, QueuedAlready) > 0) wake();
     }
 
-private:
+  private:
     void run(std::promise<bool>& ready) {
         // Signals belong to the program's thread, which restores the terminal on them.
         sigset_t all;
@@ -168,8 +175,8 @@ private:
         attributes.background_pixel = pixels_[0];
         attributes.border_pixel = pixels_[0];
         attributes.event_mask = ExposureMask | StructureNotifyMask;
-        window_ = XCreateWindow(display_, RootWindow(display_, screen), area.x, area.y,
-                                area.width, area.height, 0, depth_, InputOutput, visual_,
+        window_ = XCreateWindow(display_, RootWindow(display_, screen), area.x, area.y, area.width,
+                                area.height, 0, depth_, InputOutput, visual_,
                                 CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         if (window_ == 0) return false;
         gc_ = XCreateGC(display_, window_, 0, nullptr);
@@ -254,8 +261,8 @@ private:
     void handle(const XEvent& event) {
         if (event.type == Expose) {
             const XExposeEvent& e = event.xexpose;
-            const Rect area =
-                intersect({e.x, e.y, e.x + e.width - 1, e.y + e.height - 1}, canvas_.surface.bounds());
+            const Rect area = intersect({e.x, e.y, e.x + e.width - 1, e.y + e.height - 1},
+                                        canvas_.surface.bounds());
             if (!area.empty()) push(area);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
@@ -278,8 +285,8 @@ private:
     void push(Rect area) {
         const int width = area.width();
         const int height = area.height();
-        XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width,
-                                     height, 32, 0);
+        XImage* image =
+            XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
         if (!image) return;
         buffer_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
         image->data = buffer_.data();

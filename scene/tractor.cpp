@@ -37,6 +37,10 @@ void erase_tractor(std::int32_t x0, std::int32_t lane_top) {
     figure(x0, lane_top, {kBrown, kBrown, kBrown, kBrown});
 }
 
-void PRVYTRAKTOR() { draw_tractor(50, kPurpleLane, kPurple); }
+void PRVYTRAKTOR() {
+    draw_tractor(50, kPurpleLane, kPurple);
+}
 
-void DRUHYTRAKTOR() { draw_tractor(50, kRedLane, kRed); }
+void DRUHYTRAKTOR() {
+    draw_tractor(50, kRedLane, kRed);
+}

@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     if (mode == "screen") {
         Writeln("gone after the clear");
         ClrScr();
-        Writeln("bell\x07" "less");
+        Writeln(
+            "bell\x07"
+            "less");
         Writeln("back\bX");
         Writeln(std::string("nul\0end", 7));
         Writeln("esc\x1b[2J and \x01\x1a\x7f\xc9\xcd\xbb");

@@ -15,14 +15,18 @@ namespace {
 using testing_support::PtyProcess;
 using testing_support::same_mode;
 
-std::vector<std::string> driver(const std::string& mode) { return {CONSOLE_DRIVER, mode}; }
+std::vector<std::string> driver(const std::string& mode) {
+    return {CONSOLE_DRIVER, mode};
+}
 
 // A shell line that runs the driver with its standard streams redirected.
 std::vector<std::string> driver_in_shell(const std::string& mode, const std::string& redirect) {
     return {"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " " + mode + " " + redirect};
 }
 
-bool keywise(const termios& t) { return !(t.c_lflag & (ICANON | ECHO)); }
+bool keywise(const termios& t) {
+    return !(t.c_lflag & (ICANON | ECHO));
+}
 
 TEST(Console, ShowsWritelnsAfterClearingTheScreen) {
     PtyProcess p(driver("screen"));
@@ -47,10 +51,10 @@ TEST(Console, ReadKeyReturnsPcCodesForRealKeys) {
         std::string bytes;
         std::vector<int> codes;
     } presses[] = {
-        {"1", {49}},           {"\r", {13}},          {"\x1b[A", {0, 72}},
-        {"\x1bOB", {0, 80}},   {"\x1b[15~", {0, 63}}, {"\x1b[1;5C", {0, 116}},
-        {"\xc3\xa9", {130}},   {"\x7f", {8}},         {"\x13\x11", {19, 17}},
-        {"\x1b", {27}},        {"\x1bx", {0, 45}},
+        {"1", {49}},         {"\r", {13}},          {"\x1b[A", {0, 72}},
+        {"\x1bOB", {0, 80}}, {"\x1b[15~", {0, 63}}, {"\x1b[1;5C", {0, 116}},
+        {"\xc3\xa9", {130}}, {"\x7f", {8}},         {"\x13\x11", {19, 17}},
+        {"\x1b", {27}},      {"\x1bx", {0, 45}},
     };
     int row = 1;
     for (const auto& press : presses) {
@@ -150,8 +154,8 @@ TEST(Console, EndOfInputEndsWith217WithoutHanging) {
 }
 
 TEST(Console, PipedInputGivesItsBytesAsKeys) {
-    PtyProcess p({"/bin/sh", "-c",
-                  std::string("printf '\\033[Aq' | exec ") + CONSOLE_DRIVER + " keys"});
+    PtyProcess p(
+        {"/bin/sh", "-c", std::string("printf '\\033[Aq' | exec ") + CONSOLE_DRIVER + " keys"});
     const auto status = p.wait_exit();
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(p.screen().text(), "ready\n27\n91\n65\n");
@@ -163,8 +167,10 @@ TEST(Console, StopAndContinueGiveTheShellASaneTerminal) {
     ASSERT_TRUE(p.wait_for_text("ready"));
     ASSERT_TRUE(keywise(p.mode()));
     for (int round = 0; round < 2; ++round) {
-        if (round == 0) p.send("\x1a");  // Ctrl+Z
-        else kill(p.pid(), SIGTSTP);
+        if (round == 0)
+            p.send("\x1a");  // Ctrl+Z
+        else
+            kill(p.pid(), SIGTSTP);
         ASSERT_TRUE(p.wait_for([&] { return same_mode(p.mode(), before); }, 5000)) << round;
         kill(p.pid(), SIGCONT);
         ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }, 5000)) << round;

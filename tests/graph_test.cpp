@@ -9,18 +9,19 @@ namespace {
 using traktory::graph_surface;
 using traktory::init_offscreen_graph;
 
-std::uint8_t pixel(int x, int y) { return graph_surface().at(x, y); }
+std::uint8_t pixel(int x, int y) {
+    return graph_surface().at(x, y);
+}
 
 TEST(Palette, HoldsTheProgramsColoursAndTheDefaultRamp) {
     using traktory::kDefaultPalette;
     using traktory::Rgb;
     const std::pair<int, Rgb> expected[] = {
-        {0, {0, 0, 0}},       {1, {0, 0, 168}},     {2, {0, 168, 0}},
-        {4, {168, 0, 0}},     {5, {168, 0, 168}},   {6, {168, 84, 0}},
-        {7, {168, 168, 168}}, {14, {252, 252, 84}}, {15, {252, 252, 252}},
-        {16, {0, 0, 0}},      {31, {252, 252, 252}}, {32, {0, 0, 252}},
-        {40, {252, 0, 0}},    {48, {0, 252, 0}},    {104, {0, 0, 112}},
-        {176, {0, 0, 64}},    {247, {44, 48, 64}},  {255, {0, 0, 0}},
+        {0, {0, 0, 0}},        {1, {0, 0, 168}},  {2, {0, 168, 0}},      {4, {168, 0, 0}},
+        {5, {168, 0, 168}},    {6, {168, 84, 0}}, {7, {168, 168, 168}},  {14, {252, 252, 84}},
+        {15, {252, 252, 252}}, {16, {0, 0, 0}},   {31, {252, 252, 252}}, {32, {0, 0, 252}},
+        {40, {252, 0, 0}},     {48, {0, 252, 0}}, {104, {0, 0, 112}},    {176, {0, 0, 64}},
+        {247, {44, 48, 64}},   {255, {0, 0, 0}},
     };
     for (const auto& [index, rgb] : expected) EXPECT_EQ(kDefaultPalette[index], rgb) << index;
 }
@@ -77,7 +78,7 @@ TEST(Graph, SetTextStyleNormalisesDirectionAndSize) {
         std::uint16_t direction, size;
         bool vertical;
         int cell;
-    } cases[] = {{0, 2, false, 16}, {1, 2, true, 16}, {7, 3, false, 24},
+    } cases[] = {{0, 2, false, 16}, {1, 2, true, 16},   {7, 3, false, 24},
                  {1, 0, true, 8},   {0, 11, false, 80}, {0, 10, false, 80}};
     for (const auto& c : cases) {
         init_offscreen_graph(300, 300);

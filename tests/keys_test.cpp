@@ -87,12 +87,24 @@ const KeyCase kKeyTable[] = {
     {"shift tab", "\x1b[Z", {0, 15}},
     {"keypad enter", "\x1bOM", {13}},
     {"keypad 7", "\x1bOw", {'7'}},
-    {"alt a", "\x1b" "a", {0, 30}},
-    {"alt shift a", "\x1b" "A", {0, 30}},
+    {"alt a",
+     "\x1b"
+     "a",
+     {0, 30}},
+    {"alt shift a",
+     "\x1b"
+     "A",
+     {0, 30}},
     {"alt q", "\x1bq", {0, 16}},
     {"alt m", "\x1bm", {0, 50}},
-    {"alt 1", "\x1b" "1", {0, 120}},
-    {"alt 0", "\x1b" "0", {0, 129}},
+    {"alt 1",
+     "\x1b"
+     "1",
+     {0, 120}},
+    {"alt 0",
+     "\x1b"
+     "0",
+     {0, 129}},
     {"alt enter", "\x1b\r", {0, 28}},
     {"alt backspace", "\x1b\x7f", {0, 14}},
     {"esc then an unmapped key", "\x1b!", {27, '!'}},
@@ -105,7 +117,10 @@ const KeyCase kKeyTable[] = {
     {"box drawing", "\xe2\x95\x94", {0xC9}},
     {"not in the code page", "\xe2\x82\xac", {'?'}},
     {"emoji", "\xf0\x9f\x98\x80", {'?'}},
-    {"latin-1 byte stays", "\xe9" "a", {0xE9, 'a'}},
+    {"latin-1 byte stays",
+     "\xe9"
+     "a",
+     {0xE9, 'a'}},
     {"stray continuation", "\x80", {0x80}},
     {"keys in a row", "1\x1b[A2", {'1', 0, 72, '2'}},
 };

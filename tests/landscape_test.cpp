@@ -20,7 +20,9 @@ void paint_scene(int width, int height) {
     OKOLIE();
 }
 
-std::uint8_t at(int x, int y) { return graph_surface().at(x, y); }
+std::uint8_t at(int x, int y) {
+    return graph_surface().at(x, y);
+}
 
 bool in_sun(int x, int y) {
     // The disc's pixels: centres inside the circle of radius 45.5 around (45, 220).
@@ -112,8 +114,7 @@ TEST(Landscape, FinishColumnIsPaintedBrownThenWhite) {
 TEST(Landscape, ShortSurfaceShowsNoGrass) {
     paint_scene(640, 480);
     for (int x = 0; x < 640; ++x)
-        for (int y = 340; y < 480; ++y)
-            ASSERT_NE(at(x, y), kGreen) << x << "," << y;
+        for (int y = 340; y < 480; ++y) ASSERT_NE(at(x, y), kGreen) << x << "," << y;
 }
 
 TEST(Landscape, LabelNeedsRow447) {

@@ -25,9 +25,12 @@ TEST(FillRect, PaintsTheInclusiveRectangleClippedToTheSurface) {
     struct Case {
         Rect area, expected;
     } cases[] = {
-        {{2, 3, 5, 7}, {2, 3, 5, 7}},         {{4, 4, 4, 4}, {4, 4, 4, 4}},
-        {{-5, 2, 3, 4}, {0, 2, 3, 4}},        {{15, 2, 30, 4}, {15, 2, 19, 4}},
-        {{2, -9, 4, 1}, {2, 0, 4, 1}},        {{2, 12, 4, 40}, {2, 12, 4, 14}},
+        {{2, 3, 5, 7}, {2, 3, 5, 7}},
+        {{4, 4, 4, 4}, {4, 4, 4, 4}},
+        {{-5, 2, 3, 4}, {0, 2, 3, 4}},
+        {{15, 2, 30, 4}, {15, 2, 19, 4}},
+        {{2, -9, 4, 1}, {2, 0, 4, 1}},
+        {{2, 12, 4, 40}, {2, 12, 4, 14}},
         {{-100, -100, 100, 100}, {0, 0, 19, 14}},
     };
     for (const auto& c : cases) {
@@ -54,8 +57,9 @@ TEST_P(Ellipse, CoversItsExtentWithABorderAroundAFillAndNoGap) {
     EXPECT_EQ(fill_ellipse(s, cx, cy, rx, ry, 14, 2), (Rect{cx - rx, cy - ry, cx + rx, cy + ry}));
     Rect shape = painted(s, 14);
     const Rect inside = painted(s, 2);
-    if (!inside.empty()) shape = {std::min(shape.left, inside.left), shape.top,
-                                  std::max(shape.right, inside.right), shape.bottom};
+    if (!inside.empty())
+        shape = {std::min(shape.left, inside.left), shape.top, std::max(shape.right, inside.right),
+                 shape.bottom};
     EXPECT_EQ(shape, (Rect{cx - rx, cy - ry, cx + rx, cy + ry}));
     for (int y = 0; y < s.height; ++y) {
         int first = -1, last = -1;
@@ -64,8 +68,8 @@ TEST_P(Ellipse, CoversItsExtentWithABorderAroundAFillAndNoGap) {
             if (p == 0) continue;
             if (first < 0) first = x;
             last = x;
-            const bool edge = s.at(x - 1, y) == 0 || s.at(x + 1, y) == 0 ||
-                              s.at(x, y - 1) == 0 || s.at(x, y + 1) == 0;
+            const bool edge = s.at(x - 1, y) == 0 || s.at(x + 1, y) == 0 || s.at(x, y - 1) == 0 ||
+                              s.at(x, y + 1) == 0;
             EXPECT_EQ(p, edge ? 14 : 2) << "at " << x << "," << y;
         }
         if (first < 0) continue;
@@ -94,9 +98,12 @@ TEST(FillEllipse, IsClippedAtEveryEdge) {
         int cx, cy;
         Rect expected;
     } cases[] = {
-        {0, 30, {0, 20, 10, 40}},   {59, 30, {49, 20, 59, 40}},
-        {30, 5, {20, 0, 40, 15}},   {30, 55, {20, 45, 40, 59}},
-        {-20, 30, {}},              {30, 200, {}},
+        {0, 30, {0, 20, 10, 40}},
+        {59, 30, {49, 20, 59, 40}},
+        {30, 5, {20, 0, 40, 15}},
+        {30, 55, {20, 45, 40, 59}},
+        {-20, 30, {}},
+        {30, 200, {}},
     };
     for (const auto& c : cases) {
         Surface s(60, 60);
@@ -129,8 +136,7 @@ bool bit(char c, int gx, int gy) {
 
 TEST(Text, HorizontalSizeTwoMakesSixteenPixelCellsFromTheAnchor) {
     Surface s(200, 40);
-    EXPECT_EQ(draw_text(s, 10, 5, "AiC", {TextDirection::horizontal, 2}, 4),
-              (Rect{10, 5, 57, 20}));
+    EXPECT_EQ(draw_text(s, 10, 5, "AiC", {TextDirection::horizontal, 2}, 4), (Rect{10, 5, 57, 20}));
     for (int i = 0; i < 3; ++i)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
@@ -170,11 +176,11 @@ TEST(Text, AnchorOutsideTheSurfaceDrawsNothingElseClips) {
         TextDirection direction;
         bool drawn;
     } cases[] = {
-        {-1, 0, TextDirection::horizontal, false},  {0, -1, TextDirection::horizontal, false},
-        {99, 10, TextDirection::horizontal, true},  {100, 10, TextDirection::horizontal, false},
-        {0, 49, TextDirection::horizontal, true},   {0, 50, TextDirection::horizontal, false},
-        {15, 0, TextDirection::vertical, false},    {16, 0, TextDirection::vertical, true},
-        {30, 17, TextDirection::vertical, true},    {30, 18, TextDirection::vertical, false},
+        {-1, 0, TextDirection::horizontal, false}, {0, -1, TextDirection::horizontal, false},
+        {99, 10, TextDirection::horizontal, true}, {100, 10, TextDirection::horizontal, false},
+        {0, 49, TextDirection::horizontal, true},  {0, 50, TextDirection::horizontal, false},
+        {15, 0, TextDirection::vertical, false},   {16, 0, TextDirection::vertical, true},
+        {30, 17, TextDirection::vertical, true},   {30, 18, TextDirection::vertical, false},
         {200, 10, TextDirection::vertical, false},
     };
     for (const auto& c : cases) {

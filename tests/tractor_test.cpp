@@ -76,8 +76,10 @@ TEST(Tractor, LanesNeverTouch) {
         for (int x = 0; x < 400; ++x) {
             const auto p = graph_surface().at(x, y);
             if (p == 9) continue;
-            if (y < 418) purple_bottom = std::max(purple_bottom, y);
-            else red_top = std::min(red_top, y);
+            if (y < 418)
+                purple_bottom = std::max(purple_bottom, y);
+            else
+                red_top = std::min(red_top, y);
         }
     EXPECT_EQ(purple_bottom, 415);
     EXPECT_EQ(red_top, 420);

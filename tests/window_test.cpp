@@ -1,1 +1,93 @@
+// The graphics window on a private X server, driven through a small program.
 
+#include <gtest/gtest.h>
+
+#include "examples.h"
+#include "graph.h"
+#include "pty_process.h"
+#include "x11_client.h"
+#include "xvfb.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr char kTitle[] = "Graph window application";
+
+std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)()) {
+    traktory::init_offscreen_graph(width, height);
+    draw();
+    return rgb_of(traktory::graph_surface());
+}
+
+std::size_t differences(const std::vector<traktory::Rgb>& a, const std::vector<traktory::Rgb>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += !(a[i] == b[i]);
+    return n;
+}
+
+class Window : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
+    REQUIRE_XVFB();
+    const auto [width, height] = GetParam();
+    Xvfb server(width, height);
+    ASSERT_TRUE(server.running());
+    PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
+    ASSERT_TRUE(driver.wait_for_text("drawn")) << driver.screen().text();
+    X11Client client(server.display());
+    const auto window = client.find_window(kTitle);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->wm_name, kTitle);
+    EXPECT_EQ(window->res_name, "traktory");
+    EXPECT_EQ(window->res_class, "Traktory");
+    EXPECT_TRUE(window->closes_by_protocol);
+    // Without a window manager the window covers the screen.
+    EXPECT_EQ(window->width, width);
+    EXPECT_EQ(window->height, height);
+    const auto expected = offscreen(width, height, draw_examples);
+    EXPECT_EQ(differences(client.pixels(window->id, width, height), expected), 0u);
+
+    client.clear(window->id);
+    EXPECT_TRUE(client.wait_for_pixels(window->id, width, height, expected));
+    driver.send("\x04");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
+                         ::testing::Values(std::pair{1366, 768}, std::pair{1024, 600}));
+
+TEST(Window, ClosedByTheUserLetsTheProgramDrawOn) {
+    REQUIRE_XVFB();
+    Xvfb server(800, 640);
+    ASSERT_TRUE(server.running());
+    PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
+    ASSERT_TRUE(driver.wait_for_text("drawn"));
+    X11Client client(server.display());
+    const auto window = client.find_window(kTitle);
+    ASSERT_TRUE(window);
+    client.request_close(window->id);
+    for (int i = 0; i < 200 && client.window_exists(window->id); ++i) usleep(10000);
+    EXPECT_FALSE(client.window_exists(window->id));
+    driver.send("more\n");
+    ASSERT_TRUE(driver.wait_for_text("drawn more"));
+    driver.send("\x04");
+    const auto status = driver.wait_exit();
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(driver.output().find("X Error"), std::string::npos) << driver.output();
+    EXPECT_EQ(driver.output().find("XIO"), std::string::npos) << driver.output();
+}
+
+TEST(Window, WithoutADisplayTheFirstDrawingEndsTheProgram) {
+    for (const char* display : {"DISPLAY=:9876", "DISPLAY="}) {
+        PtyProcess driver({GRAPH_DRIVER}, {display});
+        const auto status = driver.wait_exit();
+        EXPECT_EQ(status.code, 1) << display;
+        EXPECT_EQ(driver.screen().text(),
+                  "Window creation failed\n"
+                  "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)\n")
+            << display;
+    }
+}
+
+}  // namespace

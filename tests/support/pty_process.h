@@ -13,15 +13,15 @@
 namespace testing_support {
 
 struct ExitStatus {
-    bool exited = false;   // ended by exit with code
+    bool exited = false;  // ended by exit with code
     int code = -1;
-    bool signaled = false; // ended by signal
+    bool signaled = false;  // ended by signal
     int signal = 0;
     bool timed_out = false;
 };
 
 class PtyProcess {
-public:
+  public:
     // Starts argv with the extra environment entries ("NAME=value"; "NAME=" removes one).
     // With job control the program runs as the foreground job of a small session leader,
     // as under a shell, so that the terminal's stop key and SIGTSTP stop it.
@@ -46,7 +46,7 @@ public:
     Screen& screen() { return screen_; }
     const std::string& output() const { return output_; }
 
-private:
+  private:
     bool pump(int timeout_ms);
 
     pid_t pid_ = -1;

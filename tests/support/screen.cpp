@@ -21,8 +21,10 @@ void Screen::put(char32_t c) {
         wrap_pending_ = false;
     }
     cells_[row_][col_] = c;
-    if (col_ + 1 < cols_) ++col_;
-    else wrap_pending_ = true;
+    if (col_ + 1 < cols_)
+        ++col_;
+    else
+        wrap_pending_ = true;
 }
 
 void Screen::feed(std::string_view bytes) {
@@ -30,7 +32,9 @@ void Screen::feed(std::string_view bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (!escape_.empty()) {
             escape_ += ch;
-            if (escape_ == "\x1b" "D") {
+            if (escape_ ==
+                "\x1b"
+                "D") {
                 line_feed();
                 escape_.clear();
             } else if (escape_.size() > 2 && b >= 0x40 && b <= 0x7E) {
@@ -50,16 +54,35 @@ void Screen::feed(std::string_view bytes) {
             continue;
         }
         switch (b) {
-            case 0x1B: escape_.push_back(ch); break;
-            case '\r': col_ = 0; wrap_pending_ = false; break;
-            case '\n': line_feed(); wrap_pending_ = false; break;
-            case '\b': if (col_ > 0) --col_; wrap_pending_ = false; break;
-            case 7: break;
+            case 0x1B:
+                escape_.push_back(ch);
+                break;
+            case '\r':
+                col_ = 0;
+                wrap_pending_ = false;
+                break;
+            case '\n':
+                line_feed();
+                wrap_pending_ = false;
+                break;
+            case '\b':
+                if (col_ > 0) --col_;
+                wrap_pending_ = false;
+                break;
+            case 7:
+                break;
             default:
-                if (b >= 0xF0) { code_ = b & 0x07; utf8_left_ = 3; }
-                else if (b >= 0xE0) { code_ = b & 0x0F; utf8_left_ = 2; }
-                else if (b >= 0xC0) { code_ = b & 0x1F; utf8_left_ = 1; }
-                else if (b >= 0x20) put(b);
+                if (b >= 0xF0) {
+                    code_ = b & 0x07;
+                    utf8_left_ = 3;
+                } else if (b >= 0xE0) {
+                    code_ = b & 0x0F;
+                    utf8_left_ = 2;
+                } else if (b >= 0xC0) {
+                    code_ = b & 0x1F;
+                    utf8_left_ = 1;
+                } else if (b >= 0x20)
+                    put(b);
         }
     }
 }

@@ -10,7 +10,7 @@
 namespace testing_support {
 
 class Screen {
-public:
+  public:
     Screen(int rows, int cols);
     void feed(std::string_view bytes);
 
@@ -21,7 +21,7 @@ public:
     int cursor_row() const { return row_; }
     int cursor_col() const { return col_; }
 
-private:
+  private:
     void put(char32_t c);
     void line_feed();
 

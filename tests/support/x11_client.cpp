@@ -26,7 +26,9 @@ std::string property_text(Display* d, Window w, const char* name, Atom type) {
     return text;
 }
 
-int ignore_errors(Display*, XErrorEvent*) { return 0; }
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
@@ -117,14 +119,26 @@ void X11Client::request_close(Window id) {
     XFlush(display_);
 }
 
-void X11Client::send_expose(Window id, int width, int height) {
-    XEvent event{};
-    event.xexpose.type = Expose;
-    event.xexpose.window = id;
-    event.xexpose.width = width;
-    event.xexpose.height = height;
-    XSendEvent(display_, id, False, ExposureMask, &event);
+void X11Client::clear(Window id) {
+    XClearArea(display_, id, 0, 0, 0, 0, True);
     XFlush(display_);
+}
+
+bool X11Client::wait_for_pixels(Window id, int width, int height,
+                                const std::vector<traktory::Rgb>& expected, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    do {
+        if (pixels(id, width, height) == expected) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+std::vector<traktory::Rgb> rgb_of(const traktory::Surface& surface) {
+    std::vector<traktory::Rgb> rgb;
+    rgb.reserve(surface.pixels.size());
+    for (std::uint8_t p : surface.pixels) rgb.push_back(traktory::kDefaultPalette[p]);
+    return rgb;
 }
 
 bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,

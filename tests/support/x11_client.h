@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "palette.h"
+#include "surface.h"
 
 namespace testing_support {
 
@@ -23,7 +24,7 @@ struct WindowInfo {
 };
 
 class X11Client {
-public:
+  public:
     explicit X11Client(const std::string& display);
     ~X11Client();
     bool connected() const { return display_ != nullptr; }
@@ -35,11 +36,18 @@ public:
     std::vector<traktory::Rgb> pixels(Window id, int width, int height);
     // What a window manager sends when the user closes the window.
     void request_close(Window id);
-    void send_expose(Window id, int width, int height);
+    // Clears the window to its background, as when another window stood over it.
+    void clear(Window id);
+    // Waits until the window shows these pixels.
+    bool wait_for_pixels(Window id, int width, int height,
+                         const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
 
-private:
+  private:
     Display* display_ = nullptr;
 };
+
+// The colours a surface shows through the default palette.
+std::vector<traktory::Rgb> rgb_of(const traktory::Surface& surface);
 
 // Writes an RGB image as a PNG file.
 bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,

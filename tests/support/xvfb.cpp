@@ -1,8 +1,8 @@
 #include "xvfb.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,6 +54,8 @@ void Xvfb::kill_server() {
     }
 }
 
-Xvfb::~Xvfb() { kill_server(); }
+Xvfb::~Xvfb() {
+    kill_server();
+}
 
 }  // namespace testing_support

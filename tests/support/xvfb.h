@@ -1,13 +1,13 @@
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace testing_support {
 
 // A private X server for one test, on a display number it picks itself.
 class Xvfb {
-public:
+  public:
     Xvfb(int width, int height);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
@@ -17,7 +17,7 @@ public:
     const std::string& display() const { return display_; }  // ":N"
     void kill_server();
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -30,10 +30,10 @@ bool xvfb_required();
 }  // namespace testing_support
 
 // Skips the test (or fails it where Xvfb is required) when Xvfb is not installed.
-#define REQUIRE_XVFB()                                                                  \
-    do {                                                                                \
-        if (!testing_support::xvfb_installed()) {                                       \
+#define REQUIRE_XVFB()                                                                      \
+    do {                                                                                    \
+        if (!testing_support::xvfb_installed()) {                                           \
             if (testing_support::xvfb_required()) FAIL() << "Xvfb is required but missing"; \
-            GTEST_SKIP() << "Xvfb is not installed; install the xvfb package to run this"; \
-        }                                                                               \
+            GTEST_SKIP() << "Xvfb is not installed; install the xvfb package to run this";  \
+        }                                                                                   \
     } while (0)
