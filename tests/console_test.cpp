@@ -120,7 +120,7 @@ TEST(Console, RestoresTheTerminalOnEveryWayOut) {
     };
     for (auto& way : ways) {
         PtyProcess p(way.argv);
-        const termios before = p.mode();
+        const termios before = p.initial_mode();
         ASSERT_TRUE(p.wait_for_text("ready")) << way.name;
         EXPECT_TRUE(keywise(p.mode())) << way.name;
         way.end(p);
@@ -133,7 +133,7 @@ TEST(Console, RestoresTheTerminalOnEveryWayOut) {
 
 TEST(Console, FailedOutputEndsWith217AndRestoresTheTerminal) {
     PtyProcess p(driver_in_shell("keys", ">&-"));
-    const termios before = p.mode();
+    const termios before = p.initial_mode();
     const auto status = p.wait_exit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 217);
@@ -163,7 +163,7 @@ TEST(Console, PipedInputGivesItsBytesAsKeys) {
 
 TEST(Console, StopAndContinueGiveTheShellASaneTerminal) {
     PtyProcess p(driver("keys"), {}, true);
-    const termios before = p.mode();
+    const termios before = p.initial_mode();
     ASSERT_TRUE(p.wait_for_text("ready"));
     ASSERT_TRUE(keywise(p.mode()));
     for (int round = 0; round < 2; ++round) {

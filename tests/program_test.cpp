@@ -133,7 +133,7 @@ TEST(Program, KeysTypedAheadAreHandledInOrder) {
 TEST(Program, KeyNineEndsWithTheTerminalAsItWas) {
     REQUIRE_XVFB();
     Program program;
-    const termios before = program.terminal().mode();
+    const termios before = program.terminal().initial_mode();
     ASSERT_TRUE(program.started());
     program.terminal().send("9");
     const auto status = program.terminal().wait_exit();

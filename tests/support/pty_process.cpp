@@ -72,6 +72,7 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::vector<s
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(slave_, &initial_mode_);
     int report[2];
     if (pipe(report) != 0) return;
     leader_ = fork();

@@ -40,8 +40,9 @@ class PtyProcess {
     bool wait_for_text(const std::string& text, int timeout_ms = 10000);
     // Waits for the process to end, reading its output meanwhile.
     ExitStatus wait_exit(int timeout_ms = 10000);
-    // The terminal's settings as the program's side sees them.
+    // The terminal's settings as the program's side sees them, now and before it started.
     termios mode() const;
+    const termios& initial_mode() const { return initial_mode_; }
 
     Screen& screen() { return screen_; }
     const std::string& output() const { return output_; }
@@ -53,6 +54,7 @@ class PtyProcess {
     pid_t leader_ = -1;  // the process to wait for: the program, or its session leader
     int master_ = -1;
     int slave_ = -1;  // kept open so the terminal outlives the program
+    termios initial_mode_{};
     Screen screen_;
     std::string output_;
     bool reaped_ = false;

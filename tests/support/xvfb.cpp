@@ -1,5 +1,6 @@
 #include "xvfb.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -32,6 +33,9 @@ Xvfb::Xvfb(int width, int height) {
     pid_ = fork();
     if (pid_ == 0) {
         close(channel[0]);
+        // Xvfb tells of every display number it finds taken; only the one it gets matters.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(channel[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
