@@ -220,13 +220,27 @@ class X11Window final : public Window {
         }
     }
 
-    // Waits for the first exposure; the client area's size then is the surface's size.
+    // Waits for the first exposure; the client area's size then is the surface's size. A
+    // window manager that is still starting may drop the map request, so it is repeated,
+    // and after a few seconds the window is left to paint itself whenever it shows.
     bool wait_until_shown() {
-        XEvent event;
-        do {
-            XNextEvent(display_, &event);
+        constexpr int kRemapMs = 500;
+        constexpr int kMapAttempts = 10;
+        for (int attempt = 1; attempt < kMapAttempts;) {
+            bool exposed = false;
+            while (!exposed && XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                exposed = event.type == Expose;
+            }
             if (!connected_) return false;
-        } while (event.type != Expose);
+            if (exposed) break;
+            pollfd server{ConnectionNumber(display_), POLLIN, 0};
+            if (poll(&server, 1, kRemapMs) == 0) {
+                XMapWindow(display_, window_);
+                ++attempt;
+            }
+        }
         ::Window root;
         int x, y;
         unsigned width, height, border, depth;

@@ -57,6 +57,37 @@ TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
                          ::testing::Values(std::pair{1366, 768}, std::pair{1024, 600}));
 
+TEST(Window, OpensMaximizedUnderAWindowManager) {
+    REQUIRE_XVFB();
+    if (!installed("openbox")) {
+        if (xvfb_required()) FAIL() << "openbox is required but missing";
+        GTEST_SKIP() << "openbox is not installed; install it to run this";
+    }
+    Xvfb server(1024, 768);
+    ASSERT_TRUE(server.running());
+    PtyProcess manager({"/bin/sh", "-c", "exec openbox"}, {"DISPLAY=" + server.display()});
+    X11Client client(server.display());
+    ASSERT_TRUE(client.wait_for_window_manager());
+    PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
+    ASSERT_TRUE(driver.wait_for_text("drawn")) << driver.screen().text();
+    const auto window = client.find_window(kTitle);
+    ASSERT_TRUE(window);
+    const auto states = client.states(window->id);
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_VERT"),
+              states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"),
+              states.end());
+    // The frame takes its part of the screen; the client area is the surface.
+    EXPECT_EQ(window->width, 1024);
+    EXPECT_LT(window->height, 768);
+    EXPECT_GT(window->height, 600);
+    EXPECT_EQ(differences(client.pixels(window->id, window->width, window->height),
+                          offscreen(window->width, window->height, draw_examples)),
+              0u);
+    driver.send("\x04");
+    EXPECT_EQ(driver.wait_exit().code, 0);
+}
+
 TEST(Window, ClosedByTheUserLetsTheProgramDrawOn) {
     REQUIRE_XVFB();
     Xvfb server(800, 640);

@@ -41,47 +41,94 @@ X11Client::~X11Client() {
     if (display_) XCloseDisplay(display_);
 }
 
+std::optional<WindowInfo> X11Client::search(Window parent, const std::string& title) {
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return std::nullopt;
+    std::optional<WindowInfo> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        const Window w = children[i];
+        XWindowAttributes attributes;
+        if (property_text(display_, w, "_NET_WM_NAME", utf8) == title &&
+            XGetWindowAttributes(display_, w, &attributes) && attributes.map_state == IsViewable) {
+            found = WindowInfo{w, attributes.width, attributes.height, title, {}, {}, {}, false};
+        } else {
+            found = search(w, title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 std::optional<WindowInfo> X11Client::find_window(const std::string& title, int timeout_ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    std::optional<WindowInfo> info;
+    while (!(info = search(DefaultRootWindow(display_), title))) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const Window w = info->id;
+    char* name = nullptr;
+    if (XFetchName(display_, w, &name) && name) {
+        info->wm_name = name;
+        XFree(name);
+    }
+    XClassHint hint;
+    if (XGetClassHint(display_, w, &hint)) {
+        info->res_name = hint.res_name;
+        info->res_class = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    Atom* protocols = nullptr;
+    int n = 0;
+    if (XGetWMProtocols(display_, w, &protocols, &n)) {
+        const Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        for (int k = 0; k < n; ++k) info->closes_by_protocol |= protocols[k] == close;
+        XFree(protocols);
+    }
+    return info;
+}
+
+bool X11Client::wait_for_window_manager(int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     do {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count; ++i) {
-            const Window w = children[i];
-            if (property_text(display_, w, "_NET_WM_NAME", utf8) != title) continue;
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, w, &attributes) ||
-                attributes.map_state != IsViewable)
-                continue;
-            WindowInfo info{w, attributes.width, attributes.height, title, {}, {}, {}, false};
-            char* name = nullptr;
-            if (XFetchName(display_, w, &name) && name) {
-                info.wm_name = name;
-                XFree(name);
-            }
-            XClassHint hint;
-            if (XGetClassHint(display_, w, &hint)) {
-                info.res_name = hint.res_name;
-                info.res_class = hint.res_class;
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-            Atom* protocols = nullptr;
-            int n = 0;
-            if (XGetWMProtocols(display_, w, &protocols, &n)) {
-                const Atom close = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-                for (int k = 0; k < n; ++k) info.closes_by_protocol |= protocols[k] == close;
-                XFree(protocols);
-            }
-            XFree(children);
-            return info;
-        }
-        if (children) XFree(children);
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        const bool found =
+            XGetWindowProperty(display_, DefaultRootWindow(display_),
+                               XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                               False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1;
+        if (data) XFree(data);
+        if (found) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    return false;
+}
+
+std::vector<std::string> X11Client::states(Window id) {
+    std::vector<std::string> names;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, id, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(display_, atoms[i]);
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    if (data) XFree(data);
+    return names;
 }
 
 bool X11Client::window_exists(Window id) {

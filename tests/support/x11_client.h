@@ -29,7 +29,11 @@ class X11Client {
     ~X11Client();
     bool connected() const { return display_ != nullptr; }
 
-    // Waits up to timeout_ms for a top-level window with this title.
+    // Waits until a window manager has announced itself on the screen.
+    bool wait_for_window_manager(int timeout_ms = 10000);
+    // The window's _NET_WM_STATE atoms, by name.
+    std::vector<std::string> states(Window id);
+    // Waits up to timeout_ms for a shown window with this title, anywhere in the tree.
     std::optional<WindowInfo> find_window(const std::string& title, int timeout_ms = 10000);
     bool window_exists(Window id);
     // The window's pixels, row after row.
@@ -43,6 +47,8 @@ class X11Client {
                          const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
 
   private:
+    std::optional<WindowInfo> search(Window parent, const std::string& title);
+
     Display* display_ = nullptr;
 };
 

@@ -12,12 +12,12 @@
 
 namespace testing_support {
 
-bool xvfb_installed() {
+bool installed(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin");
     std::string dir;
     while (std::getline(dirs, dir, ':'))
-        if (access((std::filesystem::path(dir) / "Xvfb").c_str(), X_OK) == 0) return true;
+        if (access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return true;
     return false;
 }
 

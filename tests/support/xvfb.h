@@ -22,8 +22,11 @@ class Xvfb {
     std::string display_;
 };
 
-// Whether the Xvfb program is installed.
-bool xvfb_installed();
+// Whether a program is on the PATH.
+bool installed(const std::string& program);
+inline bool xvfb_installed() {
+    return installed("Xvfb");
+}
 // Under CI a missing Xvfb is a failure, elsewhere a skip.
 bool xvfb_required();
 
