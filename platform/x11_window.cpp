@@ -9,7 +9,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <bit>
 #include <csignal>
 #include <cstdio>
 #include <future>
@@ -18,6 +17,7 @@
 
 #include "palette.h"
 #include "window.h"
+#include "x11_image.h"
 
 namespace traktory {
 namespace {
@@ -164,7 +164,9 @@ class X11Window final : public Window {
         const int screen = DefaultScreen(display_);
         visual_ = DefaultVisual(display_, screen);
         depth_ = DefaultDepth(display_, screen);
-        pixels_ = pixel_table(display_, visual_);
+        sender_ = std::make_unique<X11ImageSender>(display_, visual_, depth_,
+                                                   pixel_table(display_, visual_));
+        const unsigned long black = sender_->pixel(0);
         const XRectangle area =
             mode_ == WindowMode::maximized
                 ? work_area(display_)
@@ -172,8 +174,8 @@ class X11Window final : public Window {
                              static_cast<unsigned short>(DisplayHeight(display_, screen))};
 
         XSetWindowAttributes attributes{};
-        attributes.background_pixel = pixels_[0];
-        attributes.border_pixel = pixels_[0];
+        attributes.background_pixel = black;
+        attributes.border_pixel = black;
         attributes.event_mask = ExposureMask | StructureNotifyMask;
         window_ = XCreateWindow(display_, RootWindow(display_, screen), area.x, area.y, area.width,
                                 area.height, 0, depth_, InputOutput, visual_,
@@ -266,7 +268,7 @@ class X11Window final : public Window {
                 XNextEvent(display_, &event);
                 handle(event);
             }
-            if (!connected_ || window_ == 0) return;
+            if (!connected_ || window_ == 0) break;
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
@@ -286,6 +288,7 @@ class X11Window final : public Window {
 
     // Ends the window and the connection; after a lost server neither may be touched.
     void disconnect() {
+        if (sender_) sender_->release(connected_);
         if (connected_) {
             if (window_ != 0) XDestroyWindow(display_, window_);
             if (gc_) XFreeGC(display_, gc_);
@@ -295,32 +298,9 @@ class X11Window final : public Window {
         window_ = 0;
     }
 
-    // Converts a rectangle of palette indices to the screen's pixels and sends it.
+    // Sends a rectangle of the canvas and flushes it to the server.
     void push(Rect area) {
-        const int width = area.width();
-        const int height = area.height();
-        XImage* image =
-            XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
-        if (!image) return;
-        buffer_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
-        image->data = buffer_.data();
-        const bool native32 =
-            image->bits_per_pixel == 32 &&
-            image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* source = canvas_.surface.row(area.top + y) + area.left;
-            if (native32) {
-                auto* target =
-                    reinterpret_cast<std::uint32_t*>(buffer_.data() + y * image->bytes_per_line);
-                for (int x = 0; x < width; ++x)
-                    target[x] = static_cast<std::uint32_t>(pixels_[source[x]]);
-            } else {
-                for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x]]);
-            }
-        }
-        XPutImage(display_, window_, gc_, image, 0, 0, area.left, area.top, width, height);
-        image->data = nullptr;
-        XDestroyImage(image);
+        sender_->send(window_, gc_, canvas_.surface, area);
         XFlush(display_);
     }
 
@@ -343,8 +323,7 @@ class X11Window final : public Window {
     ::Window window_ = 0;
     GC gc_ = nullptr;
     Atom delete_window_ = 0;
-    std::vector<unsigned long> pixels_;
-    std::vector<char> buffer_;
+    std::unique_ptr<X11ImageSender> sender_;
 };
 
 }  // namespace

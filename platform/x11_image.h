@@ -1,0 +1,49 @@
+#pragma once
+
+// Sends rectangles of the canvas to an X window: through a ring of shared memory where the
+// server offers the MIT-SHM extension on this machine, else inside the requests.
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "surface.h"
+
+namespace traktory {
+
+class X11ImageSender {
+public:
+    // pixels: the screen pixel of each palette index.
+    X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels);
+    X11ImageSender(const X11ImageSender&) = delete;
+    X11ImageSender& operator=(const X11ImageSender&) = delete;
+    ~X11ImageSender();
+
+    // Converts the area of the surface and queues it for the window; the caller flushes.
+    void send(::Window window, GC gc, const Surface& surface, Rect area);
+    // Gives the shared memory back; with the server gone, only this side's part.
+    void release(bool server_alive);
+
+    unsigned long pixel(std::uint8_t index) const { return pixels_[index]; }
+
+private:
+    bool attach_ring();
+    void send_shared(::Window window, GC gc, const Surface& surface, Rect area);
+    void send_plain(::Window window, GC gc, const Surface& surface, Rect area);
+
+    Display* display_;
+    Visual* visual_;
+    int depth_;
+    std::vector<unsigned long> pixels_;
+    bool native32_ = false;  // 32-bit pixels in this machine's byte order
+
+    XShmSegmentInfo segment_{};
+    char* ring_ = nullptr;
+    std::size_t ring_used_ = 0;
+    std::vector<char> plain_;
+};
+
+}  // namespace traktory
