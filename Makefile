@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean format
+.PHONY: all build run test clean format bench
 
 all: build
 
@@ -23,3 +23,9 @@ clean:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+bench:
+	cmake -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	./$(BUILD)/bench/drawing_bench
+	./$(BUILD)/bench/program_bench

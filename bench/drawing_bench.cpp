@@ -1,6 +1,7 @@
 // The cost of the drawing calls the program makes: on the offscreen surface alone, and with
 // the real window on a private X server, and one race frame of 24 calls at two screen sizes.
 
+#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +16,8 @@
 
 namespace {
 
+using testing_support::Xvfb;
+
 // Where the calls draw: no window (width and height of the surface), or a window that
 // covers a private X server's screen of that size.
 struct Target {
@@ -26,14 +29,14 @@ struct Target {
 };
 
 bool use(const Target& target, benchmark::State& state) {
-    static std::map<Target, std::unique_ptr<testing_support::Xvfb>> servers;
+    static std::map<Target, std::unique_ptr<Xvfb>> servers;
     static std::optional<Target> current;
     if (current && !(*current < target) && !(target < *current)) return true;
     if (!target.window) {
         traktory::init_offscreen_graph(target.width, target.height);
     } else {
         auto& server = servers[target];
-        if (!server) server = std::make_unique<testing_support::Xvfb>(target.width, target.height);
+        if (!server) server = std::make_unique<Xvfb>(target.width, target.height);
         if (!server->running()) {
             state.SkipWithError("cannot start Xvfb");
             return false;
@@ -89,6 +92,22 @@ void RaceFrame(benchmark::State& state) {
         x = x < 1266 ? x + 2 : 50;
     }
 }
+
+// The least a call that shows its change at once can cost: one tiny request, flushed.
+void FlushOneRequest(benchmark::State& state) {
+    Xvfb server(1366, 768);
+    Display* display = XOpenDisplay(server.display().c_str());
+    if (!display) {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    for (auto _ : state) {
+        XNoOp(display);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+}
+BENCHMARK(FlushOneRequest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 #define DRAWING_CALL(name) \
     BENCHMARK(name)->ArgName("window")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond)

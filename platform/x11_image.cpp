@@ -13,7 +13,7 @@ namespace {
 
 // Big enough for a frame's worth of tractor shapes many times over; a larger area goes in
 // strips. The size does not grow with the screen.
-constexpr std::size_t kRingBytes = 4 << 20;
+constexpr std::size_t kRingBytes = 1 << 20;
 
 bool attach_failed = false;
 
