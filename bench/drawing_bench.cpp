@@ -63,13 +63,27 @@ void measure(benchmark::State& state, Call call) {
     for (auto _ : state) call();
 }
 
-void BarTractorBlock(benchmark::State& s) { measure(s, [] { Bar(500, 345, 530, 405); }); }
-void BarExhaust(benchmark::State& s) { measure(s, [] { Bar(560, 379, 562, 350); }); }
-void BarTrack(benchmark::State& s) { measure(s, [] { Bar(0, 340, 1335, 490); }); }
-void EllipseFrontWheel(benchmark::State& s) { measure(s, [] { FillEllipse(505, 405, 10, 10); }); }
-void EllipseRearWheel(benchmark::State& s) { measure(s, [] { FillEllipse(470, 400, 15, 15); }); }
-void EllipseSun(benchmark::State& s) { measure(s, [] { FillEllipse(45, 220, 45, 45); }); }
-void EllipseHill(benchmark::State& s) { measure(s, [] { FillEllipse(250, 360, 35, 150); }); }
+void BarTractorBlock(benchmark::State& s) {
+    measure(s, [] { Bar(500, 345, 530, 405); });
+}
+void BarExhaust(benchmark::State& s) {
+    measure(s, [] { Bar(560, 379, 562, 350); });
+}
+void BarTrack(benchmark::State& s) {
+    measure(s, [] { Bar(0, 340, 1335, 490); });
+}
+void EllipseFrontWheel(benchmark::State& s) {
+    measure(s, [] { FillEllipse(505, 405, 10, 10); });
+}
+void EllipseRearWheel(benchmark::State& s) {
+    measure(s, [] { FillEllipse(470, 400, 15, 15); });
+}
+void EllipseSun(benchmark::State& s) {
+    measure(s, [] { FillEllipse(45, 220, 45, 45); });
+}
+void EllipseHill(benchmark::State& s) {
+    measure(s, [] { FillEllipse(250, 360, 35, 150); });
+}
 void TextLabel(benchmark::State& s) {
     SetTextStyle(2, 1, 2);
     measure(s, [] { OutTextXY(1355, 383, "Ciel"); });

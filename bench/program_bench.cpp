@@ -71,9 +71,10 @@ void race_against_pauses(const Xvfb& server) {
         pauses.push_back(paused);
         ratios.push_back(wall / paused);
     }
-    std::printf("race with the window: %.1f ms wall, %.1f ms in its pauses alone: ratio %.4f "
-                "(median of 5 races)\n",
-                median(walls), median(pauses), median(ratios));
+    std::printf(
+        "race with the window: %.1f ms wall, %.1f ms in its pauses alone: ratio %.4f "
+        "(median of 5 races)\n",
+        median(walls), median(pauses), median(ratios));
 }
 
 std::string proc_field(pid_t pid, const std::string& file, const std::string& name) {
@@ -84,7 +85,9 @@ std::string proc_field(pid_t pid, const std::string& file, const std::string& na
     return "";
 }
 
-long kib(const std::string& field) { return std::atol(field.c_str()); }
+long kib(const std::string& field) {
+    return std::atol(field.c_str());
+}
 
 // User and system time of the whole process, in clock ticks.
 long cpu_ticks(pid_t pid) {
@@ -142,8 +145,8 @@ void start_up_memory_and_idle(const Xvfb& server) {
                 kib(proc_field(program.pid(), "status", "VmHWM")), surface_kib);
     program.send("3");
     const std::size_t before = program.output().size();
-    program.wait_for([&] { return program.output().find("9) koniec", before) != std::string::npos; },
-                     60000);
+    program.wait_for(
+        [&] { return program.output().find("9) koniec", before) != std::string::npos; }, 60000);
     std::printf("memory after a race: peak %ld KiB resident\n",
                 kib(proc_field(program.pid(), "status", "VmHWM")));
     program.send("9");

@@ -62,8 +62,8 @@ bool X11ImageSender::attach_ring() {
     XSync(display_, False);
     attach_failed = false;
     auto* previous = XSetErrorHandler(note_attach_error);
-    const bool attached = XShmAttach(display_, &segment_) && (XSync(display_, False), true) &&
-                          !attach_failed;
+    const bool attached =
+        XShmAttach(display_, &segment_) && (XSync(display_, False), true) && !attach_failed;
     XSetErrorHandler(previous);
     // Both sides hold it now; the system frees it when both have let go.
     shmctl(segment_.shmid, IPC_RMID, nullptr);
@@ -83,8 +83,10 @@ void X11ImageSender::release(bool server_alive) {
 }
 
 void X11ImageSender::send(::Window window, GC gc, const Surface& surface, Rect area) {
-    if (ring_) send_shared(window, gc, surface, area);
-    else send_plain(window, gc, surface, area);
+    if (ring_)
+        send_shared(window, gc, surface, area);
+    else
+        send_plain(window, gc, surface, area);
 }
 
 // Each rectangle takes the next free stretch of the ring, so the server may still be reading
@@ -92,8 +94,8 @@ void X11ImageSender::send(::Window window, GC gc, const Surface& surface, Rect a
 void X11ImageSender::send_shared(::Window window, GC gc, const Surface& surface, Rect area) {
     const int width = area.width();
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    const int rows_per_strip = static_cast<int>(std::min<std::size_t>(
-        static_cast<std::size_t>(area.height()), kRingBytes / row_bytes));
+    const int rows_per_strip = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(area.height()), kRingBytes / row_bytes));
     for (int top = area.top; top <= area.bottom; top += rows_per_strip) {
         const int rows = std::min(rows_per_strip, area.bottom - top + 1);
         const std::size_t bytes = row_bytes * rows;
@@ -137,8 +139,9 @@ void X11ImageSender::send_plain(::Window window, GC gc, const Surface& surface, 
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source = surface.row(area.top + y) + area.left;
         if (native32_) {
-            convert_row(source, width, pixels_,
-                        reinterpret_cast<std::uint32_t*>(plain_.data() + y * image->bytes_per_line));
+            convert_row(
+                source, width, pixels_,
+                reinterpret_cast<std::uint32_t*>(plain_.data() + y * image->bytes_per_line));
         } else {
             for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x]]);
         }

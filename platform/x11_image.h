@@ -15,7 +15,7 @@
 namespace traktory {
 
 class X11ImageSender {
-public:
+  public:
     // pixels: the screen pixel of each palette index.
     X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels);
     X11ImageSender(const X11ImageSender&) = delete;
@@ -29,7 +29,7 @@ public:
 
     unsigned long pixel(std::uint8_t index) const { return pixels_[index]; }
 
-private:
+  private:
     bool attach_ring();
     void send_shared(::Window window, GC gc, const Surface& surface, Rect area);
     void send_plain(::Window window, GC gc, const Surface& surface, Rect area);

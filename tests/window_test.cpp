@@ -27,12 +27,19 @@ std::size_t differences(const std::vector<traktory::Rgb>& a, const std::vector<t
     return n;
 }
 
-class Window : public ::testing::TestWithParam<std::pair<int, int>> {};
+struct Screen {
+    int width, height;
+    bool shared_memory;  // whether the server offers MIT-SHM
+};
+
+class Window : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
     REQUIRE_XVFB();
-    const auto [width, height] = GetParam();
-    Xvfb server(width, height);
+    const auto [width, height, shared_memory] = GetParam();
+    Xvfb server(width, height,
+                shared_memory ? std::vector<std::string>{}
+                              : std::vector<std::string>{"-extension", "MIT-SHM"});
     ASSERT_TRUE(server.running());
     PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
     ASSERT_TRUE(driver.wait_for_text("drawn")) << driver.screen().text();
@@ -55,7 +62,8 @@ TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
-                         ::testing::Values(std::pair{1366, 768}, std::pair{1024, 600}));
+                         ::testing::Values(Screen{1366, 768, true}, Screen{1024, 600, true},
+                                           Screen{1366, 768, false}));
 
 TEST(Window, OpensMaximizedUnderAWindowManager) {
     REQUIRE_XVFB();

@@ -2,13 +2,15 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 // A private X server for one test, on a display number it picks itself.
 class Xvfb {
   public:
-    Xvfb(int width, int height);
+    // extra: more arguments for the server, such as "-extension", "MIT-SHM" to leave one out.
+    Xvfb(int width, int height, const std::vector<std::string>& extra = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
