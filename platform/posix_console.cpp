@@ -49,6 +49,13 @@ void install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+// A signal ignored when the program started (as under nohup) stays ignored.
+void install_unless_ignored(int signal, void (*handler)(int), int flags) {
+    struct sigaction current{};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    install(signal, handler, flags);
+}
+
 void on_stop_signal(int) {
     const int saved = errno;
     restore_mode();
@@ -100,8 +107,8 @@ void start() {
     keywise.c_cc[VTIME] = 0;
     std::atexit(restore_mode);
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        install(signal, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
-    install(SIGTSTP, on_stop_signal, SA_RESTART);
+        install_unless_ignored(signal, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+    install_unless_ignored(SIGTSTP, on_stop_signal, SA_RESTART);
     install(SIGCONT, on_continue_signal, SA_RESTART);
     apply_keywise_mode();
 }

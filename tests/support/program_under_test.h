@@ -1,0 +1,55 @@
+#pragma once
+
+// The program started in a pseudo-terminal with its window on a private X server, and
+// what a test reads back from the two.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pty_process.h"
+#include "x11_client.h"
+#include "xvfb.h"
+
+namespace testing_support {
+
+extern const char* const kMenu[6];
+
+// The landscape as the program paints it at start-up.
+void scene();
+// The colours of a surface of this size after the drawing calls.
+std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)());
+
+class Program {
+public:
+    explicit Program(int width = 1366, int height = 768, bool job_control = false);
+
+    // Waits for the first menu and the window.
+    bool started();
+
+    PtyProcess& terminal() { return *process_; }
+    X11Client& client() { return *client_; }
+    Xvfb& server() { return server_; }
+    const WindowInfo& window() const { return *window_; }
+    std::vector<traktory::Rgb> pixels();
+    // Waits until the window shows these pixels.
+    bool shows(const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
+    // Whether the terminal shows the menu with the cursor below it, and waits for that.
+    bool menu_shown();
+    bool wait_for_menu(int timeout_ms = 10000);
+    // Closes the window as a window manager does when the user asks, and waits until it is gone.
+    bool close_window();
+
+private:
+    int width_, height_;
+    Xvfb server_;
+    std::unique_ptr<PtyProcess> process_;
+    std::unique_ptr<X11Client> client_;
+    std::optional<WindowInfo> window_;
+};
+
+// Which result text of a race the window shows in rows 450 .. 465 from column 600, or "".
+std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width = 1366);
+
+}  // namespace testing_support
