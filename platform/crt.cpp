@@ -31,20 +31,24 @@ std::string for_console(std::string_view text) {
     const bool terminal = console::output_is_terminal();
     std::string out;
     out.reserve(text.size() + 2);
+    char previous = 0;
     for (char ch : text) {
         const auto c = static_cast<std::uint8_t>(ch);
         if (c == 7) continue;
         if (c == 8 || c == 13) {
             out += ch;
         } else if (c == 10) {
-            out += terminal ? "\x1b"
-                              "D"
-                            : "\n";  // one row down, column kept
+            // One row down with the column kept. After a CR the column is 0 already, so a plain
+            // newline does, even where the terminal adds a CR of its own.
+            out += terminal && previous != 13 ? "\x1b"
+                                                "D"
+                                              : "\n";
         } else if (c >= 0x20 && c < 0x7F) {
             out += ch;
         } else {
             out += cp437_to_utf8(c);
         }
+        previous = ch;
     }
     return out;
 }

@@ -51,7 +51,7 @@ void install(int signal, void (*handler)(int), int flags) {
 
 // A signal ignored when the program started (as under nohup) stays ignored.
 void install_unless_ignored(int signal, void (*handler)(int), int flags) {
-    struct sigaction current{};
+    struct sigaction current {};
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
     install(signal, handler, flags);
 }

@@ -26,9 +26,9 @@ std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)()) {
 Program::Program(int width, int height, bool job_control)
     : width_(width), height_(height), server_(width, height) {
     if (!server_.running()) return;
-    process_ = std::make_unique<PtyProcess>(std::vector<std::string>{TRAKTORY_BINARY},
-                                            std::vector<std::string>{"DISPLAY=" + server_.display()},
-                                            job_control);
+    process_ = std::make_unique<PtyProcess>(
+        std::vector<std::string>{TRAKTORY_BINARY},
+        std::vector<std::string>{"DISPLAY=" + server_.display()}, job_control);
     client_ = std::make_unique<X11Client>(server_.display());
 }
 
@@ -53,6 +53,7 @@ bool Program::menu_shown() {
 }
 
 bool Program::wait_for_menu(int timeout_ms) {
+    process_->drain();
     return process_->wait_for([&] { return menu_shown(); }, timeout_ms);
 }
 
@@ -78,6 +79,5 @@ std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width) 
     }
     return "";
 }
-
 
 }  // namespace testing_support

@@ -22,7 +22,7 @@ void scene();
 std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)());
 
 class Program {
-public:
+  public:
     explicit Program(int width = 1366, int height = 768, bool job_control = false);
 
     // Waits for the first menu and the window.
@@ -41,7 +41,7 @@ public:
     // Closes the window as a window manager does when the user asks, and waits until it is gone.
     bool close_window();
 
-private:
+  private:
     int width_, height_;
     Xvfb server_;
     std::unique_ptr<PtyProcess> process_;

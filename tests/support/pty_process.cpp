@@ -114,7 +114,17 @@ void PtyProcess::send(const std::string& bytes) {
     }
 }
 
+void PtyProcess::hang_up() {
+    close(master_);
+    close(slave_);
+    master_ = slave_ = -1;
+}
+
 bool PtyProcess::pump(int timeout_ms) {
+    if (master_ < 0) {
+        usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+        return false;
+    }
     pollfd input{master_, POLLIN, 0};
     if (poll(&input, 1, timeout_ms) <= 0) return false;
     char buffer[4096];
@@ -123,6 +133,11 @@ bool PtyProcess::pump(int timeout_ms) {
     output_.append(buffer, static_cast<std::size_t>(n));
     screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
+}
+
+void PtyProcess::drain() {
+    while (pump(0)) {
+    }
 }
 
 bool PtyProcess::wait_for_text(const std::string& text, int timeout_ms) {
@@ -155,6 +170,7 @@ ExitStatus PtyProcess::wait_exit(int timeout_ms) {
 }
 
 termios PtyProcess::mode() const {
+    if (slave_ < 0) return initial_mode_;
     termios t{};
     tcgetattr(slave_, &t);
     return t;

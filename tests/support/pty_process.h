@@ -34,10 +34,14 @@ class PtyProcess {
     // The program's process.
     pid_t pid() const { return pid_; }
     void send(const std::string& bytes);
+    // The terminal goes away, as when its window is closed.
+    void hang_up();
     // Reads output into the screen until the predicate holds or the time runs out.
     template <typename Predicate>
     bool wait_for(Predicate done, int timeout_ms = 10000);
     bool wait_for_text(const std::string& text, int timeout_ms = 10000);
+    // Reads what the program has written so far.
+    void drain();
     // Waits for the process to end, reading its output meanwhile.
     ExitStatus wait_exit(int timeout_ms = 10000);
     // The terminal's settings as the program's side sees them, now and before it started.

@@ -29,12 +29,19 @@ std::string property_text(Display* d, Window w, const char* name, Atom type) {
 int ignore_errors(Display*, XErrorEvent*) {
     return 0;
 }
+int ignore_io_error(Display*) {
+    return 0;
+}
+// A test may kill the server under its own connection; that must not end the test.
+void keep_going(Display*, void*) {}
 
 }  // namespace
 
 X11Client::X11Client(const std::string& display) {
     display_ = XOpenDisplay(display.c_str());
     XSetErrorHandler(ignore_errors);
+    XSetIOErrorHandler(ignore_io_error);
+    if (display_) XSetIOErrorExitHandler(display_, keep_going, nullptr);
 }
 
 X11Client::~X11Client() {
