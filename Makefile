@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean format bench
+.PHONY: all build run test check sanitize fuzz clean format bench
 
 all: build
 
@@ -18,8 +18,33 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Everything CI runs: the suite, the suite under sanitizers, and the fuzzers for a while.
+check: test sanitize fuzz
+
+# Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
+# the tests where the window thread works beside the program's.
+THREAD_TESTS := Window|Screen|Race|Program|DuringARace|Repaint
+sanitize:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
+	cmake --build build-asan -j $(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(THREAD_TESTS)'
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz -DTRAKTORY_FUZZERS=ON
+	cmake --build build-fuzz -j $(JOBS) --target keys_fuzzer line_edit_fuzzer
+	for fuzzer in keys line_edit; do \
+	  mkdir -p build-fuzz/corpus/$$fuzzer && \
+	  ./build-fuzz/tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
+	    build-fuzz/corpus/$$fuzzer || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

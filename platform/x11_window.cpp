@@ -27,6 +27,12 @@ constexpr char kTitle[] = "Graph window application";
 int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
 }
+
+// The connection to a server that went away, left alone until the process ends.
+struct {
+    Display* display;
+    GC gc;
+} lost_connection;
 int ignore_io_error(Display*) {
     return 0;
 }
@@ -182,6 +188,7 @@ class X11Window final : public Window {
                                 CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         if (window_ == 0) return false;
         gc_ = XCreateGC(display_, window_, 0, nullptr);
+        if (!gc_) return false;
         set_properties(area);
         XMapWindow(display_, window_);
         return true;
@@ -286,14 +293,20 @@ class X11Window final : public Window {
         }
     }
 
-    // Ends the window and the connection; after a lost server neither may be touched.
+    // Ends the window and the connection. A connection whose server is gone is kept as it
+    // is: Xlib is not safe to call on it any more, not even to close it.
     void disconnect() {
+        if (!display_) return;
         if (sender_) sender_->release(connected_);
         if (connected_) {
             if (window_ != 0) XDestroyWindow(display_, window_);
-            if (gc_) XFreeGC(display_, gc_);
+            XFreeGC(display_, gc_);
             XCloseDisplay(display_);
+        } else {
+            lost_connection = {display_, gc_};
         }
+        display_ = nullptr;
+        gc_ = nullptr;
         connected_ = false;
         window_ = 0;
     }

@@ -76,7 +76,7 @@ TEST_P(DuringARace, XServerGone) {
         program.terminal().send("3");
         std::this_thread::sleep_for(milliseconds(300));
     }
-    program.server().kill_server();
+    program.kill_server();
     // The program does not end by itself.
     EXPECT_TRUE(program.terminal().wait_exit(500).timed_out);
     ASSERT_TRUE(program.wait_for_menu(10000));
@@ -211,6 +211,34 @@ TEST_P(DuringARace, HangUpEndsWith217WithoutSpinning) {
     ASSERT_FALSE(status.timed_out);
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 217);
+}
+
+}  // namespace
+
+namespace {
+
+// Exposures arrive all the time while the race draws: the window thread repaints from the
+// backing image under the same lock, and the picture comes out whole.
+TEST(Repaint, StormOfExposuresDuringARace) {
+    REQUIRE_XVFB();
+    Program program;
+    ASSERT_TRUE(program.started());
+    program.terminal().send("3");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        for (int i = 0; i < 10; ++i) {
+            program.client().clear(program.window().id);
+            std::this_thread::sleep_for(milliseconds(3));
+        }
+    } while (text_in_window(program.pixels()).empty() &&
+             std::chrono::steady_clock::now() < deadline);
+    ASSERT_TRUE(program.wait_for_menu(30000));
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto settled = program.pixels();
+    EXPECT_FALSE(text_in_window(settled).empty());
+    program.client().clear(program.window().id);
+    EXPECT_TRUE(program.shows(settled));
+    quits_with_zero(program);
 }
 
 }  // namespace

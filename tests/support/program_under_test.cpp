@@ -57,6 +57,11 @@ bool Program::wait_for_menu(int timeout_ms) {
     return process_->wait_for([&] { return menu_shown(); }, timeout_ms);
 }
 
+void Program::kill_server() {
+    client_->abandon();
+    server_.kill_server();
+}
+
 bool Program::close_window() {
     client_->request_close(window_->id);
     for (int i = 0; i < 500 && client_->window_exists(window_->id); ++i) usleep(10000);

@@ -30,7 +30,8 @@ class Program {
 
     PtyProcess& terminal() { return *process_; }
     X11Client& client() { return *client_; }
-    Xvfb& server() { return server_; }
+    // Ends the X server under the program.
+    void kill_server();
     const WindowInfo& window() const { return *window_; }
     std::vector<traktory::Rgb> pixels();
     // Waits until the window shows these pixels.

@@ -33,7 +33,11 @@ int ignore_io_error(Display*) {
     return 0;
 }
 // A test may kill the server under its own connection; that must not end the test.
-void keep_going(Display*, void*) {}
+void note_server_lost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+
+// Connections to servers that went away: Xlib cannot even close them safely. Kept
+// reachable until the process ends.
+auto* const lost_displays = new std::vector<Display*>;
 
 }  // namespace
 
@@ -41,11 +45,12 @@ X11Client::X11Client(const std::string& display) {
     display_ = XOpenDisplay(display.c_str());
     XSetErrorHandler(ignore_errors);
     XSetIOErrorHandler(ignore_io_error);
-    if (display_) XSetIOErrorExitHandler(display_, keep_going, nullptr);
+    if (display_) XSetIOErrorExitHandler(display_, note_server_lost, &server_lost_);
 }
 
 X11Client::~X11Client() {
-    if (display_) XCloseDisplay(display_);
+    if (display_ && server_lost_) lost_displays->push_back(display_);
+    else if (display_) XCloseDisplay(display_);
 }
 
 std::optional<WindowInfo> X11Client::search(Window parent, const std::string& title) {

@@ -28,6 +28,8 @@ class X11Client {
     explicit X11Client(const std::string& display);
     ~X11Client();
     bool connected() const { return display_ != nullptr; }
+    // The server is gone: the connection is never used again, not even to close it.
+    void abandon() { server_lost_ = true; }
 
     // Waits until a window manager has announced itself on the screen.
     bool wait_for_window_manager(int timeout_ms = 10000);
@@ -50,6 +52,7 @@ class X11Client {
     std::optional<WindowInfo> search(Window parent, const std::string& title);
 
     Display* display_ = nullptr;
+    bool server_lost_ = false;
 };
 
 // The colours a surface shows through the default palette.
