@@ -15,17 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-// After a wrong key: "Nespravna volba", the line read, and the menu again.
-void answers_wrong_key(Program& program, const std::string& key, const std::string& echo) {
-    auto& t = program.terminal();
-    t.send(key);
-    ASSERT_TRUE(t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; })) << key;
-    ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == echo; }))
-        << "key " << key << " echoed '" << t.screen().row(7) << "'";
-    t.send("\r");
-    ASSERT_TRUE(program.wait_for_menu()) << key;
-}
-
 TEST(BadInput, EveryByteAtTheMenu) {
     REQUIRE_XVFB();
     Program program;
@@ -35,8 +24,7 @@ TEST(BadInput, EveryByteAtTheMenu) {
         if (std::string("12349").find(static_cast<char>(b)) != std::string::npos && b != 0)
             continue;
         if (b == 3 || b == 0x1A || b == 0x1C) continue;
-        answers_wrong_key(program, std::string(1, static_cast<char>(b)), "");
-        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(program.answers_wrong_key(std::string(1, static_cast<char>(b)))) << b;
     }
     EXPECT_TRUE(program.shows(offscreen(1366, 768, scene)));
     program.terminal().send("9");
@@ -50,14 +38,13 @@ TEST(BadInput, EveryKeySequenceAtTheMenu) {
     for (const auto& key : traktory::kKeyTable) {
         // The second half of an extended key is the line's first typed character.
         if (key.codes.size() == 2 && key.codes[0] == 0) {
-            answers_wrong_key(program, key.bytes,
-                              traktory::cp437_to_utf8(static_cast<std::uint8_t>(key.codes[1])));
-        } else if (key.codes.size() == 1 &&
-                   std::string("12349").find(static_cast<char>(key.codes[0])) ==
-                       std::string::npos) {
-            answers_wrong_key(program, key.bytes, "");
+            ASSERT_TRUE(program.answers_wrong_key(
+                key.bytes, traktory::cp437_to_utf8(static_cast<std::uint8_t>(key.codes[1]))))
+                << key.name;
+        } else if (key.codes.size() == 1 && std::string("12349").find(static_cast<char>(
+                                                key.codes[0])) == std::string::npos) {
+            ASSERT_TRUE(program.answers_wrong_key(key.bytes)) << key.name;
         }
-        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -76,8 +63,10 @@ TEST(BadInput, LongPasteIntoALine) {
     ASSERT_TRUE(program.wait_for_menu());
     std::string echoed;
     for (char c : t.output().substr(t.output().find("Nespravna volba") + 17))
-        if (c >= 'a' && c <= 'z') echoed += c;
-        else if (c == '\r') break;
+        if (c >= 'a' && c <= 'z')
+            echoed += c;
+        else if (c == '\r')
+            break;
     EXPECT_EQ(echoed, paste.substr(0, 254));
 }
 

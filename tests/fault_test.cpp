@@ -15,7 +15,9 @@ namespace {
 using namespace testing_support;
 using std::chrono::milliseconds;
 
-bool keywise(const termios& t) { return !(t.c_lflag & (ICANON | ECHO)); }
+bool keywise(const termios& t) {
+    return !(t.c_lflag & (ICANON | ECHO));
+}
 
 // Types menu keys and waits until each has brought the menu back.
 void press(Program& program, const std::string& keys) {
@@ -32,15 +34,6 @@ void press(Program& program, const std::string& keys) {
     ASSERT_TRUE(t.wait_for([&] { return menus() >= before + keys.size(); }, 20000)) << keys;
 }
 
-// A wrong key, a line, and the menu again: the console menu still works.
-void menu_still_works(Program& program) {
-    auto& t = program.terminal();
-    t.send("5");
-    ASSERT_TRUE(t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }));
-    t.send("ok\r");
-    ASSERT_TRUE(program.wait_for_menu());
-}
-
 void quits_with_zero(Program& program) {
     program.terminal().send("9");
     const auto status = program.terminal().wait_exit();
@@ -51,37 +44,40 @@ void quits_with_zero(Program& program) {
     EXPECT_EQ(program.terminal().output().find("XIO"), std::string::npos);
 }
 
-class DuringARace : public ::testing::TestWithParam<bool> {};
+class DuringARace : public ::testing::TestWithParam<bool> {
+  protected:
+    // Waits for the program's menu and, with the parameter set, starts a race.
+    bool start(Program& program) {
+        if (!program.started()) return false;
+        if (GetParam()) {
+            program.terminal().send("3");
+            std::this_thread::sleep_for(milliseconds(300));
+        }
+        return true;
+    }
+};
 
 TEST_P(DuringARace, WindowClosedByTheUser) {
     REQUIRE_XVFB();
     Program program;
-    ASSERT_TRUE(program.started());
-    if (GetParam()) {
-        program.terminal().send("3");
-        std::this_thread::sleep_for(milliseconds(300));
-    }
+    ASSERT_TRUE(start(program));
     ASSERT_TRUE(program.close_window());
     ASSERT_TRUE(program.wait_for_menu());
     press(program, "1234");
-    menu_still_works(program);
+    EXPECT_TRUE(program.answers_wrong_key("5"));
     quits_with_zero(program);
 }
 
 TEST_P(DuringARace, XServerGone) {
     REQUIRE_XVFB();
     Program program;
-    ASSERT_TRUE(program.started());
-    if (GetParam()) {
-        program.terminal().send("3");
-        std::this_thread::sleep_for(milliseconds(300));
-    }
+    ASSERT_TRUE(start(program));
     program.kill_server();
     // The program does not end by itself.
     EXPECT_TRUE(program.terminal().wait_exit(500).timed_out);
     ASSERT_TRUE(program.wait_for_menu(10000));
     press(program, "1234");
-    menu_still_works(program);
+    EXPECT_TRUE(program.answers_wrong_key("5"));
     quits_with_zero(program);
 }
 
@@ -119,28 +115,26 @@ TEST_P(Signal, EndsTheProgramByThatSignalWithTheTerminalAsItWas) {
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, Signal,
-    ::testing::Values(SignalCase{SIGINT, "menu"}, SignalCase{SIGINT, "readln"},
-                      SignalCase{SIGINT, "race"}, SignalCase{SIGTERM, "menu"},
-                      SignalCase{SIGTERM, "readln"}, SignalCase{SIGTERM, "race"},
-                      SignalCase{SIGHUP, "menu"}, SignalCase{SIGHUP, "readln"},
-                      SignalCase{SIGHUP, "race"}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) {
-        const int s = info.param.signal;
-        return std::string(s == SIGINT ? "Int" : s == SIGTERM ? "Term" : "Hup") + "_" +
-               info.param.where;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, Signal,
+                         ::testing::Values(SignalCase{SIGINT, "menu"}, SignalCase{SIGINT, "readln"},
+                                           SignalCase{SIGINT, "race"}, SignalCase{SIGTERM, "menu"},
+                                           SignalCase{SIGTERM, "readln"},
+                                           SignalCase{SIGTERM, "race"}, SignalCase{SIGHUP, "menu"},
+                                           SignalCase{SIGHUP, "readln"},
+                                           SignalCase{SIGHUP, "race"}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                             const int s = info.param.signal;
+                             return std::string(s == SIGINT    ? "Int"
+                                                : s == SIGTERM ? "Term"
+                                                               : "Hup") +
+                                    "_" + info.param.where;
+                         });
 
 TEST_P(DuringARace, StopAndContinue) {
     REQUIRE_XVFB();
     Program program(1366, 768, true);
-    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(start(program));
     auto& t = program.terminal();
-    if (GetParam()) {
-        t.send("3");
-        std::this_thread::sleep_for(milliseconds(300));
-    }
     t.send("\x1a");  // Ctrl+Z
     ASSERT_TRUE(t.wait_for([&] { return same_mode(t.mode(), t.initial_mode()); }, 5000));
     // Stopped: nothing moves while the shell has the terminal.
@@ -154,7 +148,7 @@ TEST_P(DuringARace, StopAndContinue) {
         EXPECT_TRUE(program.terminal().wait_for(
             [&] { return !text_in_window(program.pixels()).empty(); }, 10000));
     }
-    menu_still_works(program);
+    EXPECT_TRUE(program.answers_wrong_key("5"));
     quits_with_zero(program);
 }
 
@@ -185,15 +179,15 @@ TEST_P(ConsoleFails, EndsWith217AndAOneLineReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ConsoleFails,
-    ::testing::Values(
-        ConsoleCase{"EndOfInputAtTheMenu", "exec < /dev/null",
-                    "Runtime error 217: console input failed: end of input"},
-        ConsoleCase{"EndOfInputInsideReadln", "printf 5ab | exec",
-                    "Runtime error 217: console input failed: end of input"},
-        ConsoleCase{"OutputClosed", "exec >&-",
-                    "Runtime error 217: console output failed: Bad file descriptor"},
-        ConsoleCase{"OutputFull", "exec > /dev/full",
-                    "Runtime error 217: console output failed: No space left on device"}),
+    ::testing::Values(ConsoleCase{"EndOfInputAtTheMenu", "exec < /dev/null",
+                                  "Runtime error 217: console input failed: end of input"},
+                      ConsoleCase{"EndOfInputInsideReadln", "printf 5ab | exec",
+                                  "Runtime error 217: console input failed: end of input"},
+                      ConsoleCase{"OutputClosed", "exec >&-",
+                                  "Runtime error 217: console output failed: Bad file descriptor"},
+                      ConsoleCase{
+                          "OutputFull", "exec > /dev/full",
+                          "Runtime error 217: console output failed: No space left on device"}),
     [](const ::testing::TestParamInfo<ConsoleCase>& info) { return std::string(info.param.name); });
 
 TEST_P(DuringARace, HangUpEndsWith217WithoutSpinning) {

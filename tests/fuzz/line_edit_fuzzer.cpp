@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Row row;
     for (std::size_t i = 0; i < size; ++i) {
         // A 0 byte makes the next one an extended key, as ReadKey hands them on.
-        const Key key = data[i] == 0 && i + 1 < size ? Key::special(data[++i])
-                                                     : Key::character(data[i]);
+        const Key key =
+            data[i] == 0 && i + 1 < size ? Key::special(data[++i]) : Key::character(data[i]);
         const auto step = editor.feed(key);
         if (editor.line().size() > traktory::LineEditor::kMaxLength) std::abort();
         if (editor.cursor() > editor.line().size()) std::abort();

@@ -62,6 +62,15 @@ void Program::kill_server() {
     server_.kill_server();
 }
 
+bool Program::answers_wrong_key(const std::string& key, const std::string& echo) {
+    auto& t = *process_;
+    t.send(key);
+    if (!t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; })) return false;
+    if (!t.wait_for([&] { return t.screen().row(7) == echo; })) return false;
+    t.send("\r");
+    return wait_for_menu();
+}
+
 bool Program::close_window() {
     client_->request_close(window_->id);
     for (int i = 0; i < 500 && client_->window_exists(window_->id); ++i) usleep(10000);

@@ -39,6 +39,9 @@ class Program {
     // Whether the terminal shows the menu with the cursor below it, and waits for that.
     bool menu_shown();
     bool wait_for_menu(int timeout_ms = 10000);
+    // Types a key that is not a menu choice and checks the answer: "Nespravna volba", a
+    // line read that starts with echo, ended with Enter, and the menu again.
+    bool answers_wrong_key(const std::string& key, const std::string& echo = "");
     // Closes the window as a window manager does when the user asks, and waits until it is gone.
     bool close_window();
 

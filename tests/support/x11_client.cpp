@@ -33,7 +33,9 @@ int ignore_io_error(Display*) {
     return 0;
 }
 // A test may kill the server under its own connection; that must not end the test.
-void note_server_lost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+void note_server_lost(Display*, void* lost) {
+    *static_cast<bool*>(lost) = true;
+}
 
 // Connections to servers that went away: Xlib cannot even close them safely. Kept
 // reachable until the process ends.
@@ -49,8 +51,10 @@ X11Client::X11Client(const std::string& display) {
 }
 
 X11Client::~X11Client() {
-    if (display_ && server_lost_) lost_displays->push_back(display_);
-    else if (display_) XCloseDisplay(display_);
+    if (display_ && server_lost_)
+        lost_displays->push_back(display_);
+    else if (display_)
+        XCloseDisplay(display_);
 }
 
 std::optional<WindowInfo> X11Client::search(Window parent, const std::string& title) {
