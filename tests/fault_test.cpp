@@ -217,16 +217,19 @@ TEST(Repaint, StormOfExposuresDuringARace) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
-    program.terminal().send("3");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    do {
-        for (int i = 0; i < 10; ++i) {
-            program.client().clear(program.window().id);
-            std::this_thread::sleep_for(milliseconds(3));
-        }
-    } while (text_in_window(program.pixels()).empty() &&
-             std::chrono::steady_clock::now() < deadline);
-    ASSERT_TRUE(program.wait_for_menu(30000));
+    auto& t = program.terminal();
+    const std::size_t race_start = t.output().size();
+    t.send("3");
+    // Strips of the track, where the tractors are drawn, exposed again and again until the
+    // race is over and the menu is back.
+    int strip = 0;
+    ASSERT_TRUE(t.wait_for(
+        [&] {
+            for (int i = 0; i < 4; ++i, ++strip)
+                program.client().clear(program.window().id, (strip * 97) % 1200, 340, 200, 151);
+            return t.output().find("9) koniec", race_start) != std::string::npos;
+        },
+        120000));
     std::this_thread::sleep_for(milliseconds(100));
     const auto settled = program.pixels();
     EXPECT_FALSE(text_in_window(settled).empty());

@@ -182,8 +182,9 @@ void X11Client::request_close(Window id) {
     XFlush(display_);
 }
 
-void X11Client::clear(Window id) {
-    XClearArea(display_, id, 0, 0, 0, 0, True);
+void X11Client::clear(Window id, int x, int y, int width, int height) {
+    XClearArea(display_, id, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+               True);
     XFlush(display_);
 }
 

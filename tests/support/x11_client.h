@@ -42,8 +42,9 @@ class X11Client {
     std::vector<traktory::Rgb> pixels(Window id, int width, int height);
     // What a window manager sends when the user closes the window.
     void request_close(Window id);
-    // Clears the window to its background, as when another window stood over it.
-    void clear(Window id);
+    // Clears the window (or a part of it) to its background, as when another window stood
+    // over it; the owner gets an exposure.
+    void clear(Window id, int x = 0, int y = 0, int width = 0, int height = 0);
     // Waits until the window shows these pixels.
     bool wait_for_pixels(Window id, int width, int height,
                          const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
