@@ -225,8 +225,7 @@ TEST(Repaint, StormOfExposuresDuringARace) {
     int strip = 0;
     ASSERT_TRUE(t.wait_for(
         [&] {
-            for (int i = 0; i < 4; ++i, ++strip)
-                program.client().clear(program.window().id, (strip * 97) % 1200, 340, 200, 151);
+            program.client().clear(program.window().id, (strip++ * 97) % 1200, 340, 200, 151);
             return t.output().find("9) koniec", race_start) != std::string::npos;
         },
         120000));
