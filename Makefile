@@ -40,7 +40,9 @@ fuzz:
 	for fuzzer in keys line_edit; do \
 	  mkdir -p build-fuzz/corpus/$$fuzzer && \
 	  ./build-fuzz/tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
-	    build-fuzz/corpus/$$fuzzer || exit 1; \
+	    build-fuzz/corpus/$$fuzzer > build-fuzz/$$fuzzer.log 2>&1 \
+	    || { tail -n 60 build-fuzz/$$fuzzer.log; exit 1; }; \
+	  tail -n 1 build-fuzz/$$fuzzer.log; \
 	done
 
 clean:
