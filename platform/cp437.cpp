@@ -1,7 +1,5 @@
 #include "cp437.h"
 
-#include <array>
-
 namespace traktory {
 namespace {
 

@@ -1,6 +1,6 @@
 #include "keys.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>

@@ -3,9 +3,9 @@
 // The graphics window, one backend per operating system. A thread of the backend's own
 // creates the window, repaints it from the canvas and destroys it.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "surface.h"
 
