@@ -57,27 +57,27 @@ void show(std::string_view text) {
     if (!console::write(for_console(text))) io_error("output");
 }
 
-void read_more(std::optional<int> timeout_ms, bool& timed_out) {
+// Reads what the console has, waiting at most timeout_ms; false when the time ran out.
+bool read_more(std::optional<int> timeout_ms) {
     std::uint8_t buffer[256];
     const auto count = console::read(buffer, timeout_ms);
     if (!count) io_error("input");
-    timed_out = *count == 0;
     unread.insert(unread.end(), buffer, buffer + *count);
+    return *count > 0;
 }
 
 Key next_key() {
     for (;;) {
-        bool timed_out = false;
-        if (unread.empty()) read_more(std::nullopt, timed_out);
+        if (unread.empty()) read_more(std::nullopt);
         if (!console::input_is_terminal()) {
             const Key key = Key::character(unread.front());
             unread.erase(unread.begin());
             return key;
         }
         Decoded decoded = decode_key(unread, true);
+        // An unfinished sequence waits a moment for its rest, then counts as it stands.
         if (decoded.status == DecodeStatus::incomplete) {
-            read_more(kEscapeWaitMs, timed_out);
-            if (!timed_out) continue;
+            if (read_more(kEscapeWaitMs)) continue;
             decoded = decode_key(unread, false);
         }
         unread.erase(unread.begin(), unread.begin() + static_cast<long>(decoded.consumed));
