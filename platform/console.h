@@ -2,12 +2,11 @@
 
 // The console the program was started from, one backend per operating system.
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "keys.h"
 
 namespace traktory::console {
 
@@ -15,17 +14,15 @@ namespace traktory::console {
 // however it ends; the original mode comes back on every way out.
 void start();
 
-bool input_is_terminal();
-bool output_is_terminal();
+// Clears the console's window and puts the cursor in its top-left cell.
+bool clear();
+// Writes console text at the cursor: characters as their glyphs, BEL ignored, BS one column
+// left, CR to the left edge, LF one row down.
+bool write(std::string_view text);
+// The next key press, waited for without limit; nullopt when the input is lost.
+std::optional<Key> read_key();
 
-// Waits up to timeout_ms (without limit when absent) for input and reads what is there:
-// the number of bytes, 0 when the time ran out, nullopt when the input is lost.
-std::optional<std::size_t> read(std::span<std::uint8_t> buffer, std::optional<int> timeout_ms);
-
-// Writes all bytes; false when the output failed.
-bool write(std::string_view bytes);
-
-// Why the last read or write failed.
+// Why the last call failed.
 std::string last_error();
 
 }  // namespace traktory::console

@@ -4,10 +4,8 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "console.h"
-#include "cp437.h"
 #include "keys.h"
 #include "line_edit.h"
 #include "system.h"
@@ -15,10 +13,8 @@
 namespace traktory {
 namespace {
 
-constexpr int kEscapeWaitMs = 50;  // how long the rest of an escape sequence may take
 constexpr int kIoErrorCode = 217;
 
-std::vector<std::uint8_t> unread;          // bytes read but not yet decoded
 std::optional<std::uint8_t> pending_code;  // second half of an extended key
 
 [[noreturn]] void io_error(std::string_view what) {
@@ -26,63 +22,14 @@ std::optional<std::uint8_t> pending_code;  // second half of an extended key
          "Runtime error 217: console " + std::string(what) + " failed: " + console::last_error());
 }
 
-// Bytes as the console shows them: glyphs for everything but the few controls that move.
-std::string for_console(std::string_view text) {
-    const bool terminal = console::output_is_terminal();
-    std::string out;
-    out.reserve(text.size() + 2);
-    char previous = 0;
-    for (char ch : text) {
-        const auto c = static_cast<std::uint8_t>(ch);
-        if (c == 7) continue;
-        if (c == 8 || c == 13) {
-            out += ch;
-        } else if (c == 10) {
-            // One row down with the column kept. After a CR the column is 0 already, so a plain
-            // newline does, even where the terminal adds a CR of its own.
-            out += terminal && previous != 13 ? "\x1b"
-                                                "D"
-                                              : "\n";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            out += cp437_to_utf8(c);
-        }
-        previous = ch;
-    }
-    return out;
-}
-
 void show(std::string_view text) {
-    if (!console::write(for_console(text))) io_error("output");
-}
-
-// Reads what the console has, waiting at most timeout_ms; false when the time ran out.
-bool read_more(std::optional<int> timeout_ms) {
-    std::uint8_t buffer[256];
-    const auto count = console::read(buffer, timeout_ms);
-    if (!count) io_error("input");
-    unread.insert(unread.end(), buffer, buffer + *count);
-    return *count > 0;
+    if (!console::write(text)) io_error("output");
 }
 
 Key next_key() {
-    for (;;) {
-        if (unread.empty()) read_more(std::nullopt);
-        if (!console::input_is_terminal()) {
-            const Key key = Key::character(unread.front());
-            unread.erase(unread.begin());
-            return key;
-        }
-        Decoded decoded = decode_key(unread, true);
-        // An unfinished sequence waits a moment for its rest, then counts as it stands.
-        if (decoded.status == DecodeStatus::incomplete) {
-            if (read_more(kEscapeWaitMs)) continue;
-            decoded = decode_key(unread, false);
-        }
-        unread.erase(unread.begin(), unread.begin() + static_cast<long>(decoded.consumed));
-        if (decoded.status == DecodeStatus::key) return decoded.key;
-    }
+    const auto key = console::read_key();
+    if (!key) io_error("input");
+    return *key;
 }
 
 }  // namespace
@@ -96,7 +43,7 @@ void init_console() {
 using namespace traktory;
 
 void ClrScr() {
-    if (console::output_is_terminal() && !console::write("\x1b[H\x1b[2J")) io_error("output");
+    if (!console::clear()) io_error("output");
 }
 
 void Writeln(std::string_view text) {

@@ -10,17 +10,22 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "console.h"
+#include "terminal_text.h"
 
 namespace traktory::console {
 namespace {
+
+constexpr int kEscapeWaitMs = 50;  // how long the rest of an escape sequence may take
 
 bool input_tty = false;
 bool output_tty = false;
 termios original{};
 termios keywise{};
 std::string error_text;
+std::vector<std::uint8_t> unread;  // bytes read but not yet decoded
 
 bool foreground() {
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
@@ -113,14 +118,12 @@ void start() {
     apply_keywise_mode();
 }
 
-bool input_is_terminal() {
-    return input_tty;
-}
-bool output_is_terminal() {
-    return output_tty;
-}
+namespace {
 
-std::optional<std::size_t> read(std::span<std::uint8_t> buffer, std::optional<int> timeout_ms) {
+// Waits up to timeout_ms (without limit when absent) for input and keeps what is there:
+// the number of bytes, 0 when the time ran out, nullopt when the input is lost.
+std::optional<std::size_t> read_input(std::optional<int> timeout_ms) {
+    std::uint8_t buffer[256];
     pollfd input{STDIN_FILENO, POLLIN, 0};
     for (;;) {
         const int ready = poll(&input, 1, timeout_ms.value_or(-1));
@@ -129,8 +132,11 @@ std::optional<std::size_t> read(std::span<std::uint8_t> buffer, std::optional<in
             if (errno == EINTR) continue;
             break;
         }
-        const ssize_t count = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (count > 0) return static_cast<std::size_t>(count);
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count > 0) {
+            unread.insert(unread.end(), buffer, buffer + count);
+            return static_cast<std::size_t>(count);
+        }
         if (count == 0) {
             error_text = "end of input";
             return std::nullopt;
@@ -142,7 +148,7 @@ std::optional<std::size_t> read(std::span<std::uint8_t> buffer, std::optional<in
     return std::nullopt;
 }
 
-bool write(std::string_view bytes) {
+bool write_all(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count < 0) {
@@ -153,6 +159,39 @@ bool write(std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
+}
+
+}  // namespace
+
+// Input that is not a terminal gives its bytes as keys; a terminal's bytes are decoded.
+std::optional<Key> read_key() {
+    for (;;) {
+        if (unread.empty() && !read_input(std::nullopt)) return std::nullopt;
+        if (!input_tty) {
+            const Key key = Key::character(unread.front());
+            unread.erase(unread.begin());
+            return key;
+        }
+        Decoded decoded = decode_key(unread, true);
+        // An unfinished sequence waits a moment for its rest, then counts as it stands.
+        if (decoded.status == DecodeStatus::incomplete) {
+            const auto more = read_input(kEscapeWaitMs);
+            if (!more) return std::nullopt;
+            if (*more > 0) continue;
+            decoded = decode_key(unread, false);
+        }
+        unread.erase(unread.begin(), unread.begin() + static_cast<long>(decoded.consumed));
+        if (decoded.status == DecodeStatus::key) return decoded.key;
+    }
+}
+
+bool write(std::string_view text) {
+    return write_all(terminal_text(text, output_tty));
+}
+
+// Only a terminal has a screen to clear.
+bool clear() {
+    return !output_tty || write_all("\x1b[H\x1b[2J");
 }
 
 std::string last_error() {
