@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "pc_keys.h"
 
 namespace traktory {
 namespace {
@@ -15,59 +16,17 @@ constexpr std::uint8_t kEsc = 0x1B;
 // Modifier bits of the xterm parameter (value - 1).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
-// A key of the cursor block or a function key, by its extended code under each modifier.
-struct Extended {
-    std::uint8_t plain, shift, ctrl, alt;
-};
+using namespace pc_key;
 
-constexpr Extended kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
-    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
-    kPageUp{73, 73, 132, 153}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
-    kDelete{83, 83, 147, 163}, kShiftTab{15, 15, 15, 15};
-
-constexpr Extended function_key(int n) {  // n = 1 .. 12
-    if (n <= 10) {
-        const auto i = static_cast<std::uint8_t>(n - 1);
-        return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
-                static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
-    }
-    return n == 11 ? Extended{133, 135, 137, 139} : Extended{134, 136, 138, 140};
-}
-
-Key with_modifiers(const Extended& key, int parameter) {
+Key with_modifiers(const PcKey& key, int parameter) {
     const int mods = parameter > 1 ? parameter - 1 : 0;
-    if (mods & kCtrl) return Key::special(key.ctrl);
-    if (mods & (kAlt | kMeta)) return Key::special(key.alt);
-    if (mods & kShift) return Key::special(key.shift);
-    return Key::special(key.plain);
+    if (mods & kCtrl) return key.with(Modifier::ctrl);
+    if (mods & (kAlt | kMeta)) return key.with(Modifier::alt);
+    if (mods & kShift) return key.with(Modifier::shift);
+    return key.with(Modifier::none);
 }
 
-// The extended code of Alt with a character, after the keys of a US keyboard.
-std::optional<std::uint8_t> alt_code(std::uint8_t c) {
-    static constexpr std::string_view rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                                "zxcvbnm,./"};
-    static constexpr std::uint8_t first[] = {120, 16, 30, 44};
-    if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
-    for (int r = 0; r < 4; ++r) {
-        const auto at = rows[r].find(static_cast<char>(c));
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(first[r] + at);
-    }
-    switch (c) {
-        case '\\':
-            return 43;
-        case 8:
-        case 0x7F:
-            return 14;
-        case 9:
-            return 165;
-        case 13:
-            return 28;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<Extended> tilde_key(int number) {
+std::optional<PcKey> tilde_key(int number) {
     switch (number) {
         case 1:
         case 7:
@@ -88,23 +47,23 @@ std::optional<Extended> tilde_key(int number) {
         case 13:
         case 14:
         case 15:
-            return function_key(number - 10);
+            return pc_key::function(number - 10);
         case 17:
         case 18:
         case 19:
         case 20:
         case 21:
-            return function_key(number - 11);
+            return pc_key::function(number - 11);
         case 23:
         case 24:
-            return function_key(number - 12);
+            return pc_key::function(number - 12);
         default:
             return std::nullopt;
     }
 }
 
 // The key of a final byte shared by CSI and SS3 sequences: cursor keys and F1 .. F4.
-std::optional<Extended> letter_key(std::uint8_t final) {
+std::optional<PcKey> letter_key(std::uint8_t final) {
     switch (final) {
         case 'A':
             return kUp;
@@ -119,13 +78,13 @@ std::optional<Extended> letter_key(std::uint8_t final) {
         case 'F':
             return kEnd;
         case 'P':
-            return function_key(1);
+            return pc_key::function(1);
         case 'Q':
-            return function_key(2);
+            return pc_key::function(2);
         case 'R':
-            return function_key(3);
+            return pc_key::function(3);
         case 'S':
-            return function_key(4);
+            return pc_key::function(4);
         case 'Z':
             return kShiftTab;
         default:
@@ -193,7 +152,7 @@ Decoded decode_csi(std::span<const std::uint8_t> bytes, bool more_may_follow, bo
         if (bytes.size() == start + 1) return more_may_follow ? incomplete() : alt_with('[');
         const std::uint8_t letter = bytes[start + 1];
         if (letter >= 'A' && letter <= 'E')
-            return key(start + 2, with_modifiers(function_key(letter - 'A' + 1), alt ? 3 : 1));
+            return key(start + 2, with_modifiers(pc_key::function(letter - 'A' + 1), alt ? 3 : 1));
         return ignored(start + 2);
     }
     std::size_t end = start;
@@ -262,6 +221,30 @@ Decoded decode_utf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
 }
 
 }  // namespace
+
+std::optional<std::uint8_t> alt_code(std::uint8_t c) {
+    static constexpr std::string_view rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                                "zxcvbnm,./"};
+    static constexpr std::uint8_t first[] = {120, 16, 30, 44};
+    if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
+    for (int r = 0; r < 4; ++r) {
+        const auto at = rows[r].find(static_cast<char>(c));
+        if (at != std::string_view::npos) return static_cast<std::uint8_t>(first[r] + at);
+    }
+    switch (c) {
+        case '\\':
+            return 43;
+        case 8:
+        case 0x7F:
+            return 14;
+        case 9:
+            return 165;
+        case 13:
+            return 28;
+        default:
+            return std::nullopt;
+    }
+}
 
 Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow) {
     if (bytes.empty()) return incomplete();

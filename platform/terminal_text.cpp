@@ -18,7 +18,9 @@ std::string terminal_text(std::string_view text, bool to_terminal) {
         } else if (c == 10) {
             // After a CR the column is 0 already, so a plain newline does, even where the
             // terminal adds a CR of its own.
-            out += to_terminal && previous != 13 ? "\x1b" "D" : "\n";
+            out += to_terminal && previous != 13 ? "\x1b"
+                                                   "D"
+                                                 : "\n";
         } else if (c >= 0x20 && c < 0x7F) {
             out += ch;
         } else {

@@ -1,0 +1,50 @@
+#pragma once
+
+// The PC keyboard's extended key codes: what ReadKey gives after its 0 for keys without a
+// character, under each modifier.
+
+#include <cstdint>
+#include <optional>
+
+#include "keys.h"
+
+namespace traktory {
+
+enum class Modifier { none, shift, ctrl, alt };
+
+struct PcKey {
+    std::uint8_t plain, shift, ctrl, alt;
+
+    Key with(Modifier m) const {
+        switch (m) {
+            case Modifier::shift: return Key::special(shift);
+            case Modifier::ctrl: return Key::special(ctrl);
+            case Modifier::alt: return Key::special(alt);
+            default: return Key::special(plain);
+        }
+    }
+};
+
+namespace pc_key {
+
+constexpr PcKey kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
+    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
+    kPageUp{73, 73, 132, 153}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
+    kDelete{83, 83, 147, 163}, kShiftTab{15, 15, 15, 15};
+
+// F1 .. F12.
+constexpr PcKey function(int n) {
+    if (n <= 10) {
+        const auto i = static_cast<std::uint8_t>(n - 1);
+        return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
+                static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+    }
+    return n == 11 ? PcKey{133, 135, 137, 139} : PcKey{134, 136, 138, 140};
+}
+
+}  // namespace pc_key
+
+// The extended code of Alt with a character, after the keys of a US keyboard.
+std::optional<std::uint8_t> alt_code(std::uint8_t c);
+
+}  // namespace traktory
