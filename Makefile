@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test check sanitize fuzz clean format bench
+.PHONY: all build run test check sanitize fuzz windows windows-test clean format bench
 
 all: build
 
@@ -18,8 +18,21 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Everything CI runs: the suite, the suite under sanitizers, and the fuzzers for a while.
-check: test sanitize fuzz
+# Everything CI runs: the suite, the Windows build under wine, the suite under sanitizers,
+# and the fuzzers for a while.
+check: test windows-test sanitize fuzz
+
+# traktory.exe, cross-built with mingw-w64.
+WINDOWS_BUILD := build-windows
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The unit tests built for Windows, and the program end to end, both under wine.
+windows-test: windows build
+	WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
+	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/traktory.exe \
+	  ./$(BUILD)/tests/end_to_end_tests --gtest_filter='Wine.*'
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the tests where the window thread works beside the program's.
@@ -46,7 +59,7 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) $(WINDOWS_BUILD) build-asan build-tsan build-fuzz
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

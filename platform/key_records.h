@@ -25,12 +25,12 @@ constexpr std::uint32_t kRightAlt = 0x01, kLeftAlt = 0x02, kRightCtrl = 0x04, kL
 }
 
 class KeyRecordDecoder {
-public:
+  public:
     // The key a record gives; nothing for releases, modifier keys and keys without a code,
     // and for keypad digits typed with Alt held, whose number comes when Alt is let go.
     std::optional<Key> feed(const KeyRecord& record);
 
-private:
+  private:
     std::optional<int> alt_number_;
 };
 

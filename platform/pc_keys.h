@@ -17,10 +17,14 @@ struct PcKey {
 
     Key with(Modifier m) const {
         switch (m) {
-            case Modifier::shift: return Key::special(shift);
-            case Modifier::ctrl: return Key::special(ctrl);
-            case Modifier::alt: return Key::special(alt);
-            default: return Key::special(plain);
+            case Modifier::shift:
+                return Key::special(shift);
+            case Modifier::ctrl:
+                return Key::special(ctrl);
+            case Modifier::alt:
+                return Key::special(alt);
+            default:
+                return Key::special(plain);
         }
     }
 };

@@ -17,8 +17,8 @@ struct Canvas {
     Surface surface;
 };
 
-// The window the screen allows: a maximized one where a window manager runs, else one
-// that covers the screen.
+// The window the screen allows: a maximized one, or a framed one as large as the screen
+// (on X11 without a window manager: one that covers the screen).
 enum class WindowMode : std::int16_t { maximized = 0, screen = 1 };
 
 class Window {
@@ -27,6 +27,13 @@ class Window {
     // Shows a changed rectangle of the canvas at once. The caller holds the canvas lock.
     virtual void present(Rect changed) = 0;
 };
+
+struct WindowSize {
+    int width, height;
+};
+
+// The mode with the larger client area, widths compared first; the maximized window wins a tie.
+WindowMode larger_window(WindowSize maximized, WindowSize framed);
 
 WindowMode detect_window_mode();
 

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -168,6 +169,15 @@ std::vector<traktory::Rgb> X11Client::pixels(Window id, int width, int height) {
     }
     XDestroyImage(image);
     return rgb;
+}
+
+std::vector<traktory::Rgb> X11Client::visible_pixels(Window id, int width, int height, int& rows) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, id, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    rows = std::min(height, DisplayHeight(display_, DefaultScreen(display_)) - y);
+    if (rows <= 0) return {};
+    return pixels(id, width, rows);
 }
 
 void X11Client::request_close(Window id) {

@@ -38,6 +38,8 @@ class X11Client {
     // Waits up to timeout_ms for a shown window with this title, anywhere in the tree.
     std::optional<WindowInfo> find_window(const std::string& title, int timeout_ms = 10000);
     bool window_exists(Window id);
+    // The rows of the window that lie on the screen, and how many there are.
+    std::vector<traktory::Rgb> visible_pixels(Window id, int width, int height, int& rows);
     // The window's pixels, row after row.
     std::vector<traktory::Rgb> pixels(Window id, int width, int height);
     // What a window manager sends when the user closes the window.

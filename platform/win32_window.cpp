@@ -1,0 +1,215 @@
+// The graphics window on Windows: a window thread with its message loop, painting from an
+// 8-bit device-independent bitmap that mirrors the canvas. Both threads touch the bitmap
+// and the window's device context only under the canvas lock.
+
+#include <windows.h>
+
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "palette.h"
+#include "window.h"
+
+namespace traktory {
+namespace {
+
+constexpr char kClassName[] = "TraktoryGraphWindow";
+constexpr char kTitle[] = "Graph window application";
+constexpr UINT kCloseRequest = WM_APP + 1;
+
+struct PaletteBitmapInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+class Win32Window final : public Window {
+public:
+    Win32Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
+
+    ~Win32Window() override {
+        {
+            std::lock_guard guard(canvas_.lock);
+            if (window_) PostMessageA(window_, kCloseRequest, 0, 0);
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+    bool start() {
+        std::promise<bool> ready;
+        auto shown = ready.get_future();
+        thread_ = std::thread([this, ready = std::move(ready)]() mutable { run(ready); });
+        return shown.get();
+    }
+
+    void present(Rect changed) override {
+        if (!window_) return;
+        copy_to_bitmap(changed);
+        HDC target = GetDC(window_);
+        BitBlt(target, changed.left, changed.top, changed.width(), changed.height(), memory_,
+               changed.left, changed.top, SRCCOPY);
+        ReleaseDC(window_, target);
+        GdiFlush();
+        PostMessageA(window_, WM_NULL, 0, 0);
+    }
+
+private:
+    void run(std::promise<bool>& ready) {
+        const char* failure = nullptr;
+        if (!register_class()) failure = "Window registration failed";
+        else if (!create()) failure = "Window creation failed";
+        if (failure) {
+            MessageBoxA(nullptr, failure, kTitle, MB_OK | MB_ICONERROR);
+            ready.set_value(false);
+            return;
+        }
+        ready.set_value(true);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        std::lock_guard guard(canvas_.lock);
+        if (memory_) DeleteDC(memory_);
+        if (bitmap_) DeleteObject(bitmap_);
+        memory_ = nullptr;
+        bitmap_ = nullptr;
+    }
+
+    static bool register_class() {
+        WNDCLASSEXA type{};
+        type.cbSize = sizeof type;
+        type.lpfnWndProc = procedure;
+        type.hInstance = GetModuleHandleA(nullptr);
+        type.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        type.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        type.lpszClassName = kClassName;
+        return RegisterClassExA(&type) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }
+
+    // Creates and shows the window, then sizes the canvas to its client area and paints it.
+    bool create() {
+        const bool maximized = mode_ == WindowMode::maximized;
+        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        if (maximized) SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        const DWORD style = WS_OVERLAPPEDWINDOW | (maximized ? WS_MAXIMIZE : 0);
+        HWND window = CreateWindowExA(0, kClassName, kTitle, style, area.left, area.top,
+                                      area.right - area.left, area.bottom - area.top, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), this);
+        if (!window) return false;
+        ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        RECT client;
+        GetClientRect(window, &client);
+        {
+            std::lock_guard guard(canvas_.lock);
+            canvas_.surface = Surface(client.right - client.left, client.bottom - client.top);
+            if (!create_bitmap()) return false;
+            window_ = window;
+        }
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        return true;
+    }
+
+    bool create_bitmap() {
+        PaletteBitmapInfo info{};
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = canvas_.surface.width;
+        info.header.biHeight = -canvas_.surface.height;  // rows top first
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 8;
+        info.header.biCompression = BI_RGB;
+        info.header.biClrUsed = 256;
+        for (int i = 0; i < 256; ++i) {
+            const Rgb c = kDefaultPalette[i];
+            info.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
+        }
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                   &bits, nullptr, 0);
+        if (!bitmap_) return false;
+        bits_ = static_cast<std::uint8_t*>(bits);
+        stride_ = (canvas_.surface.width + 3) & ~3;
+        memory_ = CreateCompatibleDC(nullptr);
+        SelectObject(memory_, bitmap_);
+        copy_to_bitmap(canvas_.surface.bounds());
+        return true;
+    }
+
+    void copy_to_bitmap(Rect area) {
+        GdiFlush();
+        for (int y = area.top; y <= area.bottom; ++y)
+            std::memcpy(bits_ + static_cast<std::size_t>(y) * stride_ + area.left,
+                        canvas_.surface.row(y) + area.left, static_cast<std::size_t>(area.width()));
+    }
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(l);
+            SetWindowLongPtrA(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        switch (message) {
+            case WM_ERASEBKGND: return 1;  // every pixel comes from the bitmap
+            case WM_PAINT: self->paint(window); return 0;
+            case kCloseRequest:
+            case WM_CLOSE: DestroyWindow(window); return 0;
+            case WM_DESTROY:
+                if (self) {
+                    std::lock_guard guard(self->canvas_.lock);
+                    self->window_ = nullptr;
+                }
+                PostQuitMessage(0);
+                return 0;
+            default: return DefWindowProcA(window, message, w, l);
+        }
+    }
+
+    void paint(HWND window) {
+        PAINTSTRUCT paint;
+        HDC target = BeginPaint(window, &paint);
+        {
+            std::lock_guard guard(canvas_.lock);
+            if (memory_) {
+                const RECT& r = paint.rcPaint;
+                BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, memory_, r.left,
+                       r.top, SRCCOPY);
+            }
+        }
+        EndPaint(window, &paint);
+    }
+
+    const WindowMode mode_;
+    Canvas& canvas_;
+    std::thread thread_;
+    HWND window_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HDC memory_ = nullptr;
+    std::uint8_t* bits_ = nullptr;
+    int stride_ = 0;
+};
+
+}  // namespace
+
+// The maximized window's client area against a framed window as large as the screen.
+WindowMode detect_window_mode() {
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const int padding = GetSystemMetrics(SM_CXPADDEDBORDER);
+    const int frame_x = GetSystemMetrics(SM_CXSIZEFRAME) + padding;
+    const int frame_y = GetSystemMetrics(SM_CYSIZEFRAME) + padding;
+    const WindowSize maximized{work.right - work.left, work.bottom - work.top - caption};
+    const WindowSize framed{GetSystemMetrics(SM_CXSCREEN) - 2 * frame_x,
+                            GetSystemMetrics(SM_CYSCREEN) - 2 * frame_y - caption};
+    return larger_window(maximized, framed);
+}
+
+std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas) {
+    auto window = std::make_unique<Win32Window>(mode, canvas);
+    if (!window->start()) return nullptr;
+    return window;
+}
+
+}  // namespace traktory
