@@ -28,7 +28,9 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The unit tests built for Windows, and the program end to end, both under wine.
+# The unit tests built for Windows, and the program end to end, both under wine (which
+# must not stop to offer its .NET and HTML engines when it sets up a new prefix).
+export WINEDLLOVERRIDES := mscoree,mshtml=
 windows-test: windows build
 	WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/traktory.exe \
