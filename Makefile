@@ -15,7 +15,9 @@ build: $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/traktory
 
-test: build
+test:
+	cmake -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Everything CI runs: the suite, the Windows build under wine, the suite under sanitizers,
