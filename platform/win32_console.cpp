@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "key_records.h"
@@ -57,7 +58,7 @@ bool scroll_window() {
 
 bool put(COORD at, const char* text, DWORD length) {
     DWORD written = 0;
-    std::basic_string<WORD> attributes(length, colours);
+    const std::vector<WORD> attributes(length, colours);
     return WriteConsoleOutputCharacterA(output, text, length, at, &written) &&
            WriteConsoleOutputAttribute(output, attributes.data(), length, at, &written);
 }
@@ -73,11 +74,14 @@ bool write_cells(std::string_view text) {
     };
     for (char c : text) {
         switch (c) {
-            case 7: break;
+            case 7:
+                break;
             case 8:
                 if (at.X > window.Left) --at.X;
                 break;
-            case 13: at.X = window.Left; break;
+            case 13:
+                at.X = window.Left;
+                break;
             case 10:
                 if (!next_row()) return note_error();
                 break;
@@ -154,7 +158,10 @@ std::optional<Key> read_key() {
     if (!input_console) {
         char c;
         DWORD read = 0;
-        if (!ReadFile(input, &c, 1, &read, nullptr)) return note_error(), std::nullopt;
+        if (!ReadFile(input, &c, 1, &read, nullptr)) {
+            note_error();
+            return std::nullopt;
+        }
         if (read == 0) {
             error_text = "end of input";
             return std::nullopt;
@@ -164,12 +171,15 @@ std::optional<Key> read_key() {
     for (;;) {
         INPUT_RECORD record;
         DWORD read = 0;
-        if (!ReadConsoleInputA(input, &record, 1, &read)) return note_error(), std::nullopt;
+        if (!ReadConsoleInputA(input, &record, 1, &read)) {
+            note_error();
+            return std::nullopt;
+        }
         if (read == 0 || record.EventType != KEY_EVENT) continue;
         const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-        const auto key = decoder.feed({k.bKeyDown != 0, k.wVirtualKeyCode,
-                                       static_cast<std::uint8_t>(k.uChar.AsciiChar),
-                                       k.dwControlKeyState});
+        const auto key =
+            decoder.feed({k.bKeyDown != 0, k.wVirtualKeyCode,
+                          static_cast<std::uint8_t>(k.uChar.AsciiChar), k.dwControlKeyState});
         if (key) return key;
     }
 }

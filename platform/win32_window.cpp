@@ -24,7 +24,7 @@ struct PaletteBitmapInfo {
 };
 
 class Win32Window final : public Window {
-public:
+  public:
     Win32Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
 
     ~Win32Window() override {
@@ -53,11 +53,13 @@ public:
         PostMessageA(window_, WM_NULL, 0, 0);
     }
 
-private:
+  private:
     void run(std::promise<bool>& ready) {
         const char* failure = nullptr;
-        if (!register_class()) failure = "Window registration failed";
-        else if (!create()) failure = "Window creation failed";
+        if (!register_class())
+            failure = "Window registration failed";
+        else if (!create())
+            failure = "Window creation failed";
         if (failure) {
             MessageBoxA(nullptr, failure, kTitle, MB_OK | MB_ICONERROR);
             ready.set_value(false);
@@ -151,10 +153,15 @@ private:
         }
         auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         switch (message) {
-            case WM_ERASEBKGND: return 1;  // every pixel comes from the bitmap
-            case WM_PAINT: self->paint(window); return 0;
+            case WM_ERASEBKGND:
+                return 1;  // every pixel comes from the bitmap
+            case WM_PAINT:
+                self->paint(window);
+                return 0;
             case kCloseRequest:
-            case WM_CLOSE: DestroyWindow(window); return 0;
+            case WM_CLOSE:
+                DestroyWindow(window);
+                return 0;
             case WM_DESTROY:
                 if (self) {
                     std::lock_guard guard(self->canvas_.lock);
@@ -162,7 +169,8 @@ private:
                 }
                 PostQuitMessage(0);
                 return 0;
-            default: return DefWindowProcA(window, message, w, l);
+            default:
+                return DefWindowProcA(window, message, w, l);
         }
     }
 

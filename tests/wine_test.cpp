@@ -37,7 +37,7 @@ std::string quoted(const std::string& s) {
 
 // A terminal of 80 x 24 in a tmux server of its own.
 class Tmux {
-public:
+  public:
     Tmux(const std::string& command) : socket_("traktory-test-" + std::to_string(getpid())) {
         run(tmux() + " new-session -d -s test -x 80 -y 24 " + quoted(command));
     }
@@ -64,7 +64,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string tmux() const { return "tmux -L " + socket_; }
     std::string socket_;
 };
@@ -100,7 +100,8 @@ TEST(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
         const auto expected = offscreen(window->width, window->height, draw);
         for (int i = 0; i < 200; ++i) {
             int rows = 0;
-            const auto seen = client.visible_pixels(window->id, window->width, window->height, rows);
+            const auto seen =
+                client.visible_pixels(window->id, window->width, window->height, rows);
             if (rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin())) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -120,9 +121,8 @@ TEST(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     std::string result;
     for (int i = 0; i < 600 && result.empty(); ++i) {
         int rows = 0;
-        result = text_in_window(client.visible_pixels(window->id, window->width, window->height,
-                                                      rows),
-                                window->width);
+        result = text_in_window(
+            client.visible_pixels(window->id, window->width, window->height, rows), window->width);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_FALSE(result.empty());
