@@ -4,21 +4,13 @@
 
 #include "examples.h"
 #include "graph.h"
-#include "pty_process.h"
-#include "x11_client.h"
-#include "xvfb.h"
+#include "program_under_test.h"
 
 namespace {
 
 using namespace testing_support;
 
 constexpr char kTitle[] = "Graph window application";
-
-std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)()) {
-    traktory::init_offscreen_graph(width, height);
-    draw();
-    return rgb_of(traktory::graph_surface());
-}
 
 std::size_t differences(const std::vector<traktory::Rgb>& a, const std::vector<traktory::Rgb>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
