@@ -81,10 +81,7 @@ std::optional<int> keypad_digit(const KeyRecord& r) {
 }
 
 Modifier modifier_of(std::uint32_t state) {
-    if (state & (kLeftCtrl | kRightCtrl)) return Modifier::ctrl;
-    if (state & kLeftAlt) return Modifier::alt;
-    if (state & kShift) return Modifier::shift;
-    return Modifier::none;
+    return strongest_modifier(state & kShift, state & (kLeftCtrl | kRightCtrl), state & kLeftAlt);
 }
 
 }  // namespace

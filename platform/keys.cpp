@@ -20,10 +20,7 @@ using namespace pc_key;
 
 Key with_modifiers(const PcKey& key, int parameter) {
     const int mods = parameter > 1 ? parameter - 1 : 0;
-    if (mods & kCtrl) return key.with(Modifier::ctrl);
-    if (mods & (kAlt | kMeta)) return key.with(Modifier::alt);
-    if (mods & kShift) return key.with(Modifier::shift);
-    return key.with(Modifier::none);
+    return key.with(strongest_modifier(mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
 }
 
 std::optional<PcKey> tilde_key(int number) {

@@ -12,6 +12,14 @@ namespace traktory {
 
 enum class Modifier { none, shift, ctrl, alt };
 
+// The one modifier whose code a key takes when several are held: Ctrl, then Alt, then Shift.
+constexpr Modifier strongest_modifier(bool shift, bool ctrl, bool alt) {
+    if (ctrl) return Modifier::ctrl;
+    if (alt) return Modifier::alt;
+    if (shift) return Modifier::shift;
+    return Modifier::none;
+}
+
 struct PcKey {
     std::uint8_t plain, shift, ctrl, alt;
 

@@ -28,14 +28,15 @@ int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
+int ignore_io_error(Display*) {
+    return 0;
+}
+
 // The connection to a server that went away, left alone until the process ends.
 struct {
     Display* display;
     GC gc;
 } lost_connection;
-int ignore_io_error(Display*) {
-    return 0;
-}
 
 // Once the server is gone every later Xlib call on the display is unsafe; the window
 // remembers that and draws only into the canvas from then on.
