@@ -1,13 +1,16 @@
 # Convenience targets around CMake; the build lives in build/.
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# Warnings are errors in the test builds (CI sets TRAKTORY_WERROR=ON); `make run` only warns.
+TRAKTORY_WERROR ?= OFF
+CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
 
-.PHONY: all build run test check sanitize fuzz windows windows-test clean format bench
+.PHONY: all build run test check sanitize fuzz windows windows-test clean format format-check bench
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD)
+	$(CONFIGURE) -S . -B $(BUILD)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -16,18 +19,18 @@ run: build
 	./$(BUILD)/traktory
 
 test:
-	cmake -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
+	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Everything CI runs: the suite, the Windows build under wine, the suite under sanitizers,
-# and the fuzzers for a while.
-check: test windows-test sanitize fuzz
+# Everything CI runs: the formatting, the suite, the Windows build under wine, the suite
+# under sanitizers, and the fuzzers for a while.
+check: format-check test windows-test sanitize fuzz
 
 # traktory.exe, cross-built with mingw-w64.
 WINDOWS_BUILD := build-windows
 windows:
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	$(CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The unit tests built for Windows, and the program end to end, both under wine (which
@@ -42,19 +45,19 @@ windows-test: windows build
 # the tests where the window thread works beside the program's.
 THREAD_TESTS := Window|Screen|Race|Program|DuringARace|Repaint
 sanitize:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
+	$(CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
+	$(CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(THREAD_TESTS)'
 
 FUZZ_SECONDS ?= 60
 fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DTRAKTORY_FUZZERS=ON
-	cmake --build build-fuzz -j $(JOBS) --target keys_fuzzer line_edit_fuzzer
-	for fuzzer in keys line_edit; do \
+	CXX=clang++ $(CONFIGURE) -S . -B build-fuzz -DTRAKTORY_FUZZERS=ON
+	cmake --build build-fuzz -j $(JOBS) --target terminal_keys_fuzzer line_edit_fuzzer
+	for fuzzer in terminal_keys line_edit; do \
 	  mkdir -p build-fuzz/corpus/$$fuzzer && \
 	  ./build-fuzz/tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
 	    build-fuzz/corpus/$$fuzzer > build-fuzz/$$fuzzer.log 2>&1 \
@@ -68,8 +71,11 @@ clean:
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
 bench:
-	cmake -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
+	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/drawing_bench
 	./$(BUILD)/bench/program_bench

@@ -1,9 +1,13 @@
-#include "crt.h"
-#include "globals.h"
-#include "graph.h"
-#include "landscape.h"
-#include "menu.h"
-#include "system.h"
+#include <cstdint>
+
+#include "app/menu.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "scene/landscape.h"
+
+// The graphics driver and mode, picked by DetectGraph and handed on to InitGraph.
+std::int16_t GD, GM;
 
 int main() {
     traktory::init_console();
@@ -13,5 +17,5 @@ int main() {
     OBLOHA();
     KOPCE();
     OKOLIE();
-    run_menu();
+    run_menu_loop();
 }

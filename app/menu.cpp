@@ -1,11 +1,17 @@
-#include "menu.h"
+#include "app/menu.h"
 
-#include "crt.h"
-#include "globals.h"
-#include "graph.h"
-#include "race.h"
-#include "system.h"
-#include "tractor.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "race/race.h"
+#include "scene/tractor.h"
+
+namespace {
+
+// The last menu key.
+char Z;
+
+}  // namespace
 
 void MENU() {
     Writeln("menu");
@@ -16,7 +22,7 @@ void MENU() {
     Writeln("9) koniec");
 }
 
-void run_menu() {
+void run_menu_loop() {
     for (;;) {
         ClrScr();
         MENU();

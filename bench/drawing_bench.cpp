@@ -10,9 +10,10 @@
 #include <optional>
 #include <tuple>
 
-#include "graph.h"
-#include "tractor.h"
-#include "xvfb.h"
+#include "platform/graph.h"
+#include "platform/offscreen.h"
+#include "scene/tractor.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void RaceFrame(benchmark::State& state) {
     if (!use(target, state)) return;
     std::int32_t x = 50;
     for (auto _ : state) {
-        draw_tractor(x, kPurpleLane, kPurple);
+        draw_tractor(x, kPurpleLane, kMagenta);
         draw_tractor(x + 3, kRedLane, kRed);
         erase_tractor(x, kPurpleLane);
         erase_tractor(x + 3, kRedLane);

@@ -9,24 +9,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "crt.h"
-#include "globals.h"
-#include "graph.h"
-#include "landscape.h"
-#include "pty_process.h"
-#include "race.h"
-#include "system.h"
-#include "xvfb.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "race/race.h"
+#include "tests/support/offscreen_render.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::Program;
 using testing_support::PtyProcess;
 using testing_support::Xvfb;
 
@@ -39,31 +39,19 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-int race_frames(std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    auto step = [&] { return static_cast<std::int32_t>((std::uint64_t{6} * generator()) >> 32); };
-    int frames = 0;
-    for (std::int32_t x = 50, y = 50; x < 1266 && y < 1266; ++frames) {
-        x += step();
-        y += step();
-    }
-    return frames;
-}
-
 void race_against_pauses(const Xvfb& server) {
     setenv("DISPLAY", server.display().c_str(), 1);
-    DetectGraph(GD, GM);
-    InitGraph(GD, GM, "");
-    OBLOHA();
-    KOPCE();
-    OKOLIE();
+    std::int16_t driver, mode;
+    DetectGraph(driver, mode);
+    InitGraph(driver, mode, "");
+    testing_support::scene();
     std::vector<double> ratios, walls, pauses;
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
         RandSeed = seed;
         auto start = Clock::now();
         PRETEKY();
         const double wall = ms_since(start);
-        const int frames = race_frames(seed);
+        const int frames = testing_support::simulate_race(seed).frames;
         start = Clock::now();
         for (int i = 0; i < frames; ++i) Delay(CAS);
         const double paused = ms_since(start);
@@ -130,27 +118,25 @@ void start_up_memory_and_idle(const Xvfb& server) {
                 median(startups), *std::min_element(startups.begin(), startups.end()),
                 *std::max_element(startups.begin(), startups.end()));
 
-    PtyProcess program({TRAKTORY_BINARY}, env);
-    program.wait_for_text("9) koniec");
+    Program program(1366, 768);
+    program.started();
+    const pid_t pid = program.terminal().pid();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const long ticks = cpu_ticks(program.pid());
-    const long woken = switches(program.pid());
+    const long ticks = cpu_ticks(pid);
+    const long woken = switches(pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long idle_ticks = cpu_ticks(program.pid()) - ticks;
-    const long idle_wakeups = switches(program.pid()) - woken;
+    const long idle_ticks = cpu_ticks(pid) - ticks;
+    const long idle_wakeups = switches(pid) - woken;
     std::printf("waiting at the menu for 5 s: %.0f ms of CPU, %ld wake-ups\n",
                 idle_ticks * 1000.0 / sysconf(_SC_CLK_TCK), idle_wakeups);
     const long surface_kib = 1366L * 768 / 1024;
     std::printf("memory after start-up: peak %ld KiB resident (surface %ld KiB)\n",
-                kib(proc_field(program.pid(), "status", "VmHWM")), surface_kib);
-    program.send("3");
-    const std::size_t before = program.output().size();
-    program.wait_for(
-        [&] { return program.output().find("9) koniec", before) != std::string::npos; }, 60000);
+                kib(proc_field(pid, "status", "VmHWM")), surface_kib);
+    program.press("3", 60000);
     std::printf("memory after a race: peak %ld KiB resident\n",
-                kib(proc_field(program.pid(), "status", "VmHWM")));
-    program.send("9");
-    program.wait_exit();
+                kib(proc_field(pid, "status", "VmHWM")));
+    program.terminal().send("9");
+    program.terminal().wait_exit();
 }
 
 }  // namespace

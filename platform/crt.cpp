@@ -1,14 +1,14 @@
-#include "crt.h"
+#include "platform/crt.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "console.h"
-#include "keys.h"
-#include "line_edit.h"
-#include "system.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/line_edit.h"
+#include "platform/system.h"
 
 namespace traktory {
 namespace {

@@ -11,6 +11,7 @@ namespace traktory {
 void init_console();
 }  // namespace traktory
 
+// Clears the console window and puts the cursor in its top-left cell.
 void ClrScr();
 // The text at the cursor, then CR LF. Control characters other than BEL (ignored), BS
 // (one column left), CR and LF show as their glyphs.
@@ -19,4 +20,5 @@ void Writeln(std::string_view text);
 char ReadKey();
 // Reads one line with echo and editing, and discards it.
 void Readln();
+// Suspends the program for ms milliseconds, one plain sleep of the system.
 void Delay(std::uint16_t ms);

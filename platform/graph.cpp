@@ -1,25 +1,27 @@
-#include "graph.h"
+#include "platform/graph.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
-#include "raster.h"
-#include "system.h"
-#include "window.h"
+#include "platform/offscreen.h"
+#include "platform/raster.h"
+#include "platform/system.h"
+#include "platform/window.h"
 
 namespace traktory {
 namespace {
 
 constexpr std::int16_t kDriver = 1;
-constexpr std::uint16_t kEmptyFill = 0;
 constexpr std::uint16_t kLastFillPattern = 12;
 constexpr std::uint16_t kMaxBuiltinSize = 10;
 
 struct GraphState {
     bool active = false;
     std::int16_t result = grOk;
-    std::uint8_t colour = 15;
-    std::uint8_t background = 0;
-    std::uint16_t fill_pattern = 1;
+    std::uint8_t colour = kWhite;
+    std::uint8_t background = kBlack;
+    std::uint16_t fill_pattern = kSolidFill;
     std::uint8_t fill_colour = 255;
     TextStyle text;
 };
@@ -134,7 +136,8 @@ void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t
 }
 
 void SetTextStyle(std::uint16_t /*font*/, std::uint16_t direction, std::uint16_t size) {
-    state.text.direction = direction == 1 ? TextDirection::vertical : TextDirection::horizontal;
+    state.text.direction =
+        direction == kVertical ? TextDirection::vertical : TextDirection::horizontal;
     state.text.size = std::clamp<int>(size, 1, kMaxBuiltinSize);
 }
 

@@ -6,32 +6,56 @@
 #include <cstdint>
 #include <string_view>
 
-#include "surface.h"
+// ---- Names for the values the program draws with ----
 
+// Palette entries, as the standard palette's colour table names them.
+constexpr std::uint16_t kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6,
+                        kLightGrey = 7, kYellow = 14, kWhite = 15;
+// Fill patterns of SetFillStyle: the background colour, and the fill colour everywhere.
+constexpr std::uint16_t kEmptyFill = 0, kSolidFill = 1;
+// The stroked font of SetTextStyle whose file is LITT.CHR.
+constexpr std::uint16_t kSmallFont = 2;
+// Text directions of SetTextStyle: left to right, and upwards with the glyphs turned.
+constexpr std::uint16_t kHorizontal = 0, kVertical = 1;
+
+// Error codes of GraphResult.
 constexpr std::int16_t grOk = 0;
 constexpr std::int16_t grError = -11;
 
+// ---- The window ----
+
+// Picks the window with the largest drawing surface and returns numbers that identify it.
 void DetectGraph(std::int16_t& driver, std::int16_t& mode);
+// Opens the window that DetectGraph picked, painted black, and resets the drawing state;
+// returns once the window has shown itself. path: where font files would be looked for.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The last error code, reset to grOk by reading it.
 std::int16_t GraphResult();
 
+// The surface's last column and last row.
 std::int16_t GetMaxX();
 std::int16_t GetMaxY();
 
-void ClearDevice();
+// ---- Drawing state ----
+
+// The colour of ellipse borders and of text.
 void SetColor(std::uint16_t colour);
+// The fill of Bar and of the inside of ellipses; a pattern above 12 or a colour above 255
+// is refused with grError and changes nothing.
 void SetFillStyle(std::uint16_t pattern, std::uint16_t colour);
-void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
-void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t ry);
+// Font, direction (kHorizontal or kVertical, anything else horizontal) and size (1 .. 10)
+// of OutTextXY; without a font file every font is the built-in one.
 void SetTextStyle(std::uint16_t font, std::uint16_t direction, std::uint16_t size);
+
+// ---- Drawing ----
+
+// Paints the whole surface in the background colour, black.
+void ClearDevice();
+// Fills the rectangle between two corners, both included and in either order, in the fill.
+void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+// An ellipse over columns x-rx .. x+rx and rows y-ry .. y+ry: its border in the drawing
+// colour, its inside in the fill.
+void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t ry);
+// Text in the text style and the drawing colour, anchored at (x, y); nothing when the
+// anchor lies outside the surface.
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text);
-
-namespace traktory {
-
-// Graphics mode on a surface of the given size with no window, as InitGraph leaves it.
-void init_offscreen_graph(int width, int height);
-// The backing image; only for reading between drawing calls.
-const Surface& graph_surface();
-
-}  // namespace traktory

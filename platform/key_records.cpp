@@ -1,6 +1,4 @@
-#include "key_records.h"
-
-#include "pc_keys.h"
+#include "platform/key_records.h"
 
 namespace traktory {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "keys.h"
+#include "platform/keys.h"
 
 namespace traktory {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// Terminal input to PC key codes: the bytes a terminal sends for one key press become one
-// character, or the character 0 followed by the PC keyboard's extended code.
+// The PC keyboard's vocabulary, shared by the decoders of every console: a key press as
+// ReadKey gives it (one character, or 0 and an extended code), the modifiers, the extended
+// codes of the keys without a character, and the codes of Alt with a character.
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
+#include <optional>
 
 namespace traktory {
 
@@ -18,26 +18,54 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-namespace extended_key {
-constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
+enum class Modifier { none, shift, ctrl, alt };
+
+// The one modifier whose code a key takes when several are held: Ctrl, then Alt, then Shift.
+constexpr Modifier strongest_modifier(bool shift, bool ctrl, bool alt) {
+    if (ctrl) return Modifier::ctrl;
+    if (alt) return Modifier::alt;
+    if (shift) return Modifier::shift;
+    return Modifier::none;
 }
 
-enum class DecodeStatus {
-    key,         // a key press was decoded from the first `consumed` bytes
-    incomplete,  // the bytes begin a sequence that more bytes may finish
-    ignored,     // the first `consumed` bytes are a sequence with no key of its own
+// A key without a character: its extended code alone and under each modifier.
+struct PcKey {
+    std::uint8_t plain, shift, ctrl, alt;
+
+    constexpr Key with(Modifier m) const {
+        switch (m) {
+            case Modifier::shift:
+                return Key::special(shift);
+            case Modifier::ctrl:
+                return Key::special(ctrl);
+            case Modifier::alt:
+                return Key::special(alt);
+            default:
+                return Key::special(plain);
+        }
+    }
 };
 
-struct Decoded {
-    DecodeStatus status;
-    std::size_t consumed = 0;
-    Key key;
-};
+namespace pc_key {
 
-// Decodes the first key press in bytes from a terminal. While more bytes may follow, an
-// unfinished sequence is incomplete; once none will, it is decoded as far as it goes
-// (a lone Esc is the character 27).
-Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow);
+constexpr PcKey kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
+    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
+    kPageUp{73, 73, 132, 153}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
+    kDelete{83, 83, 147, 163}, kShiftTab{15, 15, 15, 15};
+
+// F1 .. F12.
+constexpr PcKey function(int n) {
+    if (n <= 10) {
+        const auto i = static_cast<std::uint8_t>(n - 1);
+        return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
+                static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+    }
+    return n == 11 ? PcKey{133, 135, 137, 139} : PcKey{134, 136, 138, 140};
+}
+
+}  // namespace pc_key
+
+// The extended code of Alt with a character, after the keys of a US keyboard.
+std::optional<std::uint8_t> alt_code(std::uint8_t c);
 
 }  // namespace traktory

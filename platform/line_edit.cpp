@@ -1,4 +1,4 @@
-#include "line_edit.h"
+#include "platform/line_edit.h"
 
 namespace traktory {
 
@@ -9,16 +9,15 @@ constexpr std::uint8_t kEsc = 27;
 }  // namespace
 
 LineEditor::Step LineEditor::feed(Key key) {
-    using namespace extended_key;
     if (key.extended) {
         switch (key.code) {
-            case kLeft:
+            case pc_key::kLeft.plain:
                 return move_to(cursor_ == 0 ? 0 : cursor_ - 1);
-            case kRight:
+            case pc_key::kRight.plain:
                 return move_to(std::min(cursor_ + 1, line_.size()));
-            case kHome:
+            case pc_key::kHome.plain:
                 return move_to(0);
-            case kEnd:
+            case pc_key::kEnd.plain:
                 return move_to(line_.size());
             default:
                 return {};

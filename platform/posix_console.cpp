@@ -12,8 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "console.h"
-#include "terminal_text.h"
+#include "platform/console.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_text.h"
 
 namespace traktory::console {
 namespace {

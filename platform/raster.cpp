@@ -1,9 +1,9 @@
-#include "raster.h"
+#include "platform/raster.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "font8x8.h"
+#include "platform/font8x8.h"
 
 namespace traktory {
 

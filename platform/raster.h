@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "surface.h"
+#include "platform/surface.h"
 
 namespace traktory {
 

@@ -1,4 +1,4 @@
-#include "system.h"
+#include "platform/system.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "terminal_text.h"
+#include "platform/terminal_text.h"
 
 #include <cstdint>
 
-#include "cp437.h"
+#include "platform/cp437.h"
 
 namespace traktory {
 

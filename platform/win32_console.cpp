@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "key_records.h"
+#include "platform/console.h"
+#include "platform/key_records.h"
 
 namespace traktory::console {
 namespace {

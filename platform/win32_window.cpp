@@ -5,17 +5,14 @@
 #include <windows.h>
 
 #include <cstring>
-#include <future>
-#include <thread>
 
-#include "palette.h"
-#include "window.h"
+#include "platform/palette.h"
+#include "platform/window_thread.h"
 
 namespace traktory {
 namespace {
 
 constexpr char kClassName[] = "TraktoryGraphWindow";
-constexpr char kTitle[] = "Graph window application";
 constexpr UINT kCloseRequest = WM_APP + 1;
 
 struct PaletteBitmapInfo {
@@ -23,7 +20,7 @@ struct PaletteBitmapInfo {
     RGBQUAD colours[256];
 };
 
-class Win32Window final : public Window {
+class Win32Window final : public WindowThread {
   public:
     Win32Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
 
@@ -32,14 +29,7 @@ class Win32Window final : public Window {
             std::lock_guard guard(canvas_.lock);
             if (window_) PostMessageA(window_, kCloseRequest, 0, 0);
         }
-        if (thread_.joinable()) thread_.join();
-    }
-
-    bool start() {
-        std::promise<bool> ready;
-        auto shown = ready.get_future();
-        thread_ = std::thread([this, ready = std::move(ready)]() mutable { run(ready); });
-        return shown.get();
+        join();
     }
 
     void present(Rect changed) override {
@@ -54,14 +44,14 @@ class Win32Window final : public Window {
     }
 
   private:
-    void run(std::promise<bool>& ready) {
+    void run(std::promise<bool>& ready) override {
         const char* failure = nullptr;
         if (!register_class())
             failure = "Window registration failed";
         else if (!create())
             failure = "Window creation failed";
         if (failure) {
-            MessageBoxA(nullptr, failure, kTitle, MB_OK | MB_ICONERROR);
+            MessageBoxA(nullptr, failure, kWindowTitle, MB_OK | MB_ICONERROR);
             ready.set_value(false);
             return;
         }
@@ -95,7 +85,7 @@ class Win32Window final : public Window {
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         if (maximized) SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
         const DWORD style = WS_OVERLAPPEDWINDOW | (maximized ? WS_MAXIMIZE : 0);
-        HWND window = CreateWindowExA(0, kClassName, kTitle, style, area.left, area.top,
+        HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, area.left, area.top,
                                       area.right - area.left, area.bottom - area.top, nullptr,
                                       nullptr, GetModuleHandleA(nullptr), this);
         if (!window) return false;
@@ -190,7 +180,6 @@ class Win32Window final : public Window {
 
     const WindowMode mode_;
     Canvas& canvas_;
-    std::thread thread_;
     HWND window_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HDC memory_ = nullptr;
@@ -215,9 +204,7 @@ WindowMode detect_window_mode() {
 }
 
 std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas) {
-    auto window = std::make_unique<Win32Window>(mode, canvas);
-    if (!window->start()) return nullptr;
-    return window;
+    return started(std::make_unique<Win32Window>(mode, canvas));
 }
 
 }  // namespace traktory

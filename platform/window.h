@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 
-#include "surface.h"
+#include "platform/surface.h"
 
 namespace traktory {
+
+constexpr char kWindowTitle[] = "Graph window application";
 
 // The backing image and the lock that the drawing thread and the window thread share.
 struct Canvas {

@@ -1,4 +1,4 @@
-#include "x11_image.h"
+#include "platform/x11_image.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>

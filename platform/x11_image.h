@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "surface.h"
+#include "platform/surface.h"
 
 namespace traktory {
 

@@ -11,18 +11,14 @@
 
 #include <csignal>
 #include <cstdio>
-#include <future>
-#include <thread>
 #include <vector>
 
-#include "palette.h"
-#include "window.h"
-#include "x11_image.h"
+#include "platform/palette.h"
+#include "platform/window_thread.h"
+#include "platform/x11_image.h"
 
 namespace traktory {
 namespace {
-
-constexpr char kTitle[] = "Graph window application";
 
 int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
@@ -32,7 +28,9 @@ int ignore_io_error(Display*) {
     return 0;
 }
 
-// The connection to a server that went away, left alone until the process ends.
+// The connection to a server that went away. Xlib cannot free it safely any more, so it is
+// left alone until the process ends; kept here, it stays reachable and leak checkers do not
+// count it as lost.
 struct {
     Display* display;
     GC gc;
@@ -112,7 +110,7 @@ std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
     return table;
 }
 
-class X11Window final : public Window {
+class X11Window final : public WindowThread {
   public:
     X11Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
 
@@ -122,18 +120,9 @@ class X11Window final : public Window {
             stopping_ = true;
         }
         wake();
-        if (thread_.joinable()) thread_.join();
+        join();
         if (wake_[0] >= 0) close(wake_[0]);
         if (wake_[1] >= 0) close(wake_[1]);
-    }
-
-    // Starts the window thread and waits until the window has painted itself once.
-    bool start() {
-        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-        std::promise<bool> ready;
-        auto shown = ready.get_future();
-        thread_ = std::thread([this, ready = std::move(ready)]() mutable { run(ready); });
-        return shown.get();
     }
 
     void present(Rect changed) override {
@@ -144,7 +133,7 @@ class X11Window final : public Window {
     }
 
   private:
-    void run(std::promise<bool>& ready) {
+    void run(std::promise<bool>& ready) override {
         // Signals belong to the program's thread, which restores the terminal on them.
         sigset_t all;
         sigfillset(&all);
@@ -152,7 +141,7 @@ class X11Window final : public Window {
         bool shown;
         {
             std::lock_guard guard(canvas_.lock);
-            shown = create() && wait_until_shown();
+            shown = pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0 && create() && wait_until_shown();
             if (!shown) disconnect();
         }
         if (!shown) std::fputs("Window creation failed\n", stderr);
@@ -169,10 +158,10 @@ class X11Window final : public Window {
         XSetIOErrorExitHandler(display_, note_server_lost, &connected_);
 
         const int screen = DefaultScreen(display_);
-        visual_ = DefaultVisual(display_, screen);
-        depth_ = DefaultDepth(display_, screen);
-        sender_ = std::make_unique<X11ImageSender>(display_, visual_, depth_,
-                                                   pixel_table(display_, visual_));
+        Visual* visual = DefaultVisual(display_, screen);
+        const int depth = DefaultDepth(display_, screen);
+        sender_ = std::make_unique<X11ImageSender>(display_, visual, depth,
+                                                   pixel_table(display_, visual));
         const unsigned long black = sender_->pixel(0);
         const XRectangle area =
             mode_ == WindowMode::maximized
@@ -185,7 +174,7 @@ class X11Window final : public Window {
         attributes.border_pixel = black;
         attributes.event_mask = ExposureMask | StructureNotifyMask;
         window_ = XCreateWindow(display_, RootWindow(display_, screen), area.x, area.y, area.width,
-                                area.height, 0, depth_, InputOutput, visual_,
+                                area.height, 0, depth, InputOutput, visual,
                                 CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         if (window_ == 0) return false;
         gc_ = XCreateGC(display_, window_, 0, nullptr);
@@ -206,7 +195,7 @@ class X11Window final : public Window {
         name->res_name = const_cast<char*>("traktory");
         name->res_class = const_cast<char*>("Traktory");
         XTextProperty title;
-        char* title_list[] = {const_cast<char*>(kTitle)};
+        char* title_list[] = {const_cast<char*>(kWindowTitle)};
         XStringListToTextProperty(title_list, 1, &title);
         XSetWMProperties(display_, window_, &title, &title, nullptr, 0, size, nullptr, name);
         XFree(title.value);
@@ -216,7 +205,8 @@ class X11Window final : public Window {
         const Atom utf8 = atom(display_, "UTF8_STRING");
         for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
             XChangeProperty(display_, window_, atom(display_, property), utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(kTitle), sizeof kTitle - 1);
+                            reinterpret_cast<const unsigned char*>(kWindowTitle),
+                            sizeof kWindowTitle - 1);
         const long pid = getpid();
         XChangeProperty(display_, window_, atom(display_, "_NET_WM_PID"), XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -327,13 +317,10 @@ class X11Window final : public Window {
 
     const WindowMode mode_;
     Canvas& canvas_;
-    std::thread thread_;
     int wake_[2] = {-1, -1};
     bool stopping_ = false;
     bool connected_ = false;
     Display* display_ = nullptr;
-    Visual* visual_ = nullptr;
-    int depth_ = 0;
     ::Window window_ = 0;
     GC gc_ = nullptr;
     Atom delete_window_ = 0;
@@ -351,9 +338,7 @@ WindowMode detect_window_mode() {
 }
 
 std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas) {
-    auto window = std::make_unique<X11Window>(mode, canvas);
-    if (!window->start()) return nullptr;
-    return window;
+    return started(std::make_unique<X11Window>(mode, canvas));
 }
 
 }  // namespace traktory

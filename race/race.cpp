@@ -1,26 +1,29 @@
-#include "race.h"
+#include "race/race.h"
 
-#include "crt.h"
-#include "globals.h"
-#include "graph.h"
-#include "system.h"
-#include "tractor.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "scene/landscape.h"
+#include "scene/tractor.h"
 
 namespace {
 
-constexpr std::int32_t kStart = 50;
 constexpr std::int32_t kFinish = 1266;
 
-// Paints the sun over with sky, then a little higher.
+// The tractors' left edges and their steps in the current frame.
+std::int32_t X, Y;
+std::int32_t DX, DY;
+
+// Paints the sun at (A, B) over with sky, then a little higher.
 void raise_sun(std::int32_t& A, std::int32_t& B) {
-    SetColor(1);
-    SetFillStyle(1, 1);
-    FillEllipse(A, B, 45, 45);
+    SetColor(kBlue);
+    SetFillStyle(kSolidFill, kBlue);
+    FillEllipse(A, B, kSunRadius, kSunRadius);
     A = A + 1;
     B = B - 2;
-    SetColor(14);
-    SetFillStyle(1, 14);
-    FillEllipse(A, B, 45, 45);
+    SetColor(kYellow);
+    SetFillStyle(kSolidFill, kYellow);
+    FillEllipse(A, B, kSunRadius, kSunRadius);
 }
 
 const char* result_text() {
@@ -31,14 +34,15 @@ const char* result_text() {
 }  // namespace
 
 void PRETEKY() {
-    std::int32_t A = 45;
-    std::int32_t B = 220;
-    X = kStart;
-    Y = kStart;
-    SetTextStyle(2, 0, 2);
+    // The sun's centre.
+    std::int32_t A = kSunX;
+    std::int32_t B = kSunY;
+    X = kStartLine;
+    Y = kStartLine;
+    SetTextStyle(kSmallFont, kHorizontal, 2);
     raise_sun(A, B);
     while (X < kFinish && Y < kFinish) {
-        draw_tractor(X, kPurpleLane, kPurple);
+        draw_tractor(X, kPurpleLane, kMagenta);
         draw_tractor(Y, kRedLane, kRed);
         Delay(CAS);
         erase_tractor(X, kPurpleLane);
@@ -49,8 +53,12 @@ void PRETEKY() {
         Y = Y + DY;
     }
     raise_sun(A, B);
-    draw_tractor(X, kPurpleLane, kPurple);
+    draw_tractor(X, kPurpleLane, kMagenta);
     draw_tractor(Y, kRedLane, kRed);
-    SetColor(0);
+    SetColor(kBlack);
     OutTextXY(600, 450, result_text());
+}
+
+RaceResult race_result() {
+    return {X, Y, DX, DY};
 }

@@ -1,4 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
+// The race's pause per frame, in milliseconds.
+constexpr std::uint16_t CAS = 5;
+
 // The race of the two tractors from the start line to the finish, with its result.
 void PRETEKY();
+
+// What the last race left: the purple and the red tractor's final left edges, and their
+// steps in the last frame.
+struct RaceResult {
+    std::int32_t X, Y, DX, DY;
+};
+RaceResult race_result();

@@ -1,33 +1,38 @@
-#include "landscape.h"
+#include "scene/landscape.h"
 
-#include "globals.h"
-#include "graph.h"
+#include "platform/graph.h"
+
+namespace {
+
+std::int32_t X, Y;
+
+}  // namespace
 
 void OBLOHA() {
     X = GetMaxX();
     Y = GetMaxY();
-    SetFillStyle(1, 1);
+    SetFillStyle(kSolidFill, kBlue);
     Bar(0, 0, X, 360);
-    SetColor(14);
-    SetFillStyle(1, 14);
-    FillEllipse(45, 220, 45, 45);
-    SetFillStyle(1, 2);
+    SetColor(kYellow);
+    SetFillStyle(kSolidFill, kYellow);
+    FillEllipse(kSunX, kSunY, kSunRadius, kSunRadius);
+    SetFillStyle(kSolidFill, kGreen);
     Bar(0, 490, X, Y);
 }
 
 void KOPCE() {
     for (std::int32_t I = 1; I <= 50; ++I) {
-        SetColor(2);
-        SetFillStyle(1, 2);
+        SetColor(kGreen);
+        SetFillStyle(kSolidFill, kGreen);
         FillEllipse(50 * I, 360, 50, 60);
-        SetColor(2);
-        SetFillStyle(1, 2);
+        SetColor(kGreen);
+        SetFillStyle(kSolidFill, kGreen);
         FillEllipse(130 * I, 360, 45, 150);
-        SetColor(2);
-        SetFillStyle(1, 2);
+        SetColor(kGreen);
+        SetFillStyle(kSolidFill, kGreen);
         FillEllipse(170 * I, 360, 45, 70);
-        SetColor(2);
-        SetFillStyle(1, 2);
+        SetColor(kGreen);
+        SetFillStyle(kSolidFill, kGreen);
         FillEllipse(250 * I, 360, 35, 150);
     }
 }
@@ -35,11 +40,15 @@ void KOPCE() {
 void OKOLIE() {
     X = GetMaxX();
     Y = GetMaxY();
-    SetFillStyle(1, 6);
+    SetFillStyle(kSolidFill, kBrown);
     Bar(0, 340, X - 30, 490);
-    SetFillStyle(1, 15);
+    SetFillStyle(kSolidFill, kWhite);
     Bar(X - 30, 340, X, 490);
-    SetColor(4);
-    SetTextStyle(2, 1, 2);
+    SetColor(kRed);
+    SetTextStyle(kSmallFont, kVertical, 2);
     OutTextXY(X - 10, 383, "Ciel");
+}
+
+LandscapeExtent landscape_extent() {
+    return {X, Y};
 }

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
+// The sun before any race: its centre and its radius.
+constexpr std::int32_t kSunX = 45, kSunY = 220, kSunRadius = 45;
+
 // The countryside painted once at start-up, in this order.
 void OBLOHA();  // sky, sun and grass
 void KOPCE();   // hills
 void OKOLIE();  // race track, finish strip and its label
+
+// The surface's last column and row, as OBLOHA and OKOLIE last read them.
+struct LandscapeExtent {
+    std::int32_t X, Y;
+};
+LandscapeExtent landscape_extent();

@@ -1,30 +1,29 @@
-#include "tractor.h"
+#include "scene/tractor.h"
 
-#include "graph.h"
+#include "platform/graph.h"
 
 namespace {
-
-constexpr std::uint16_t kBlack = 0, kBlue = 1, kBrown = 6, kLightGrey = 7;
 
 struct Colours {
     std::uint16_t body, wheels, window, exhaust;
 };
 
-void figure(std::int32_t x0, std::int32_t T, const Colours& c) {
-    SetFillStyle(1, c.body);
-    Bar(x0, T, x0 + 30, T + 60);  // rear block
-    SetFillStyle(1, c.body);
-    Bar(x0 + 30, T + 35, x0 + 70, T + 60);  // hood
+// The six shapes of the figure with its left edge at x0 and its top in row top.
+void figure(std::int32_t x0, std::int32_t top, const Colours& c) {
+    SetFillStyle(kSolidFill, c.body);
+    Bar(x0, top, x0 + 30, top + 60);  // rear block
+    SetFillStyle(kSolidFill, c.body);
+    Bar(x0 + 30, top + 35, x0 + 70, top + 60);  // hood
     SetColor(c.wheels);
-    SetFillStyle(1, c.wheels);
-    FillEllipse(x0 + 55, T + 60, 10, 10);  // front wheel
+    SetFillStyle(kSolidFill, c.wheels);
+    FillEllipse(x0 + 55, top + 60, 10, 10);  // front wheel
     SetColor(c.wheels);
-    SetFillStyle(1, c.wheels);
-    FillEllipse(x0 + 20, T + 55, 15, 15);  // rear wheel
-    SetFillStyle(1, c.window);
-    Bar(x0 + 10, T + 5, x0 + 25, T + 35);  // cab window
-    SetFillStyle(1, c.exhaust);
-    Bar(x0 + 60, T + 34, x0 + 62, T + 5);  // exhaust pipe, lower corner first
+    SetFillStyle(kSolidFill, c.wheels);
+    FillEllipse(x0 + 20, top + 55, 15, 15);  // rear wheel
+    SetFillStyle(kSolidFill, c.window);
+    Bar(x0 + 10, top + 5, x0 + 25, top + 35);  // cab window
+    SetFillStyle(kSolidFill, c.exhaust);
+    Bar(x0 + 60, top + 34, x0 + 62, top + 5);  // exhaust pipe, lower corner first
 }
 
 }  // namespace
@@ -38,9 +37,9 @@ void erase_tractor(std::int32_t x0, std::int32_t lane_top) {
 }
 
 void PRVYTRAKTOR() {
-    draw_tractor(50, kPurpleLane, kPurple);
+    draw_tractor(kStartLine, kPurpleLane, kMagenta);
 }
 
 void DRUHYTRAKTOR() {
-    draw_tractor(50, kRedLane, kRed);
+    draw_tractor(kStartLine, kRedLane, kRed);
 }

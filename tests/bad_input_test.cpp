@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "cp437.h"
-#include "graph.h"
-#include "key_table.h"
-#include "program_under_test.h"
+#include "platform/cp437.h"
+#include "platform/graph.h"
+#include "tests/support/key_table.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 

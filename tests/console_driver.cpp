@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "crt.h"
-#include "system.h"
+#include "platform/crt.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
     traktory::init_console();

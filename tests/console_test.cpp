@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "pty_process.h"
+#include "tests/support/pty_process.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "graph.h"
-#include "program_under_test.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 
@@ -17,21 +16,6 @@ using std::chrono::milliseconds;
 
 bool keywise(const termios& t) {
     return !(t.c_lflag & (ICANON | ECHO));
-}
-
-// Types menu keys and waits until each has brought the menu back.
-void press(Program& program, const std::string& keys) {
-    auto& t = program.terminal();
-    auto menus = [&] {
-        std::size_t n = 0;
-        for (auto at = t.output().find("9) koniec"); at != std::string::npos;
-             at = t.output().find("9) koniec", at + 1))
-            ++n;
-        return n;
-    };
-    const std::size_t before = menus();
-    t.send(keys);
-    ASSERT_TRUE(t.wait_for([&] { return menus() >= before + keys.size(); }, 20000)) << keys;
 }
 
 void quits_with_zero(Program& program) {
@@ -63,7 +47,7 @@ TEST_P(DuringARace, WindowClosedByTheUser) {
     ASSERT_TRUE(start(program));
     ASSERT_TRUE(program.close_window());
     ASSERT_TRUE(program.wait_for_menu());
-    press(program, "1234");
+    ASSERT_TRUE(program.press("1234"));
     EXPECT_TRUE(program.answers_wrong_key("5"));
     quits_with_zero(program);
 }
@@ -76,7 +60,7 @@ TEST_P(DuringARace, XServerGone) {
     // The program does not end by itself.
     EXPECT_TRUE(program.terminal().wait_exit(500).timed_out);
     ASSERT_TRUE(program.wait_for_menu(10000));
-    press(program, "1234");
+    ASSERT_TRUE(program.press("1234"));
     EXPECT_TRUE(program.answers_wrong_key("5"));
     quits_with_zero(program);
 }

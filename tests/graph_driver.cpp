@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "examples.h"
-#include "graph.h"
+#include "platform/graph.h"
+#include "tests/support/examples.h"
 
 int main() {
     std::int16_t driver, mode;

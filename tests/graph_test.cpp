@@ -1,18 +1,17 @@
-#include "graph.h"
+#include "platform/graph.h"
 
 #include <gtest/gtest.h>
 
-#include "palette.h"
-#include "window.h"
+#include "platform/offscreen.h"
+#include "platform/palette.h"
+#include "platform/window.h"
+#include "tests/support/offscreen_render.h"
 
 namespace {
 
+using testing_support::pixel;
 using traktory::graph_surface;
 using traktory::init_offscreen_graph;
-
-std::uint8_t pixel(int x, int y) {
-    return graph_surface().at(x, y);
-}
 
 TEST(Palette, HoldsTheProgramsColoursAndTheDefaultRamp) {
     using traktory::kDefaultPalette;
@@ -57,7 +56,7 @@ TEST(Graph, BarTakesCornersInAnyOrderAndIgnoresTheDrawingColour) {
     for (const auto& o : orders) {
         init_offscreen_graph(100, 100);
         SetColor(4);
-        SetFillStyle(1, 9);
+        SetFillStyle(kSolidFill, 9);
         Bar(o.x1, o.y1, o.x2, o.y2);
         int painted = 0;
         for (int y = 0; y < 100; ++y)
@@ -70,7 +69,7 @@ TEST(Graph, BarTakesCornersInAnyOrderAndIgnoresTheDrawingColour) {
 
 TEST(Graph, SetFillStyleRefusesBadValuesAndKeepsTheFill) {
     init_offscreen_graph(50, 50);
-    SetFillStyle(1, 3);
+    SetFillStyle(kSolidFill, 3);
     for (const auto& [pattern, colour] : {std::pair<int, int>{13, 5}, {1, 256}, {200, 1000}}) {
         SetFillStyle(static_cast<std::uint16_t>(pattern), static_cast<std::uint16_t>(colour));
         EXPECT_EQ(GraphResult(), grError);
@@ -118,7 +117,7 @@ TEST(Graph, SetTextStyleNormalisesDirectionAndSize) {
 
 TEST(Graph, ClearDevicePaintsBlackAndKeepsTheSettings) {
     init_offscreen_graph(80, 60);
-    SetFillStyle(1, 6);
+    SetFillStyle(kSolidFill, 6);
     SetColor(4);
     Bar(0, 0, 79, 59);
     ClearDevice();
@@ -129,7 +128,7 @@ TEST(Graph, ClearDevicePaintsBlackAndKeepsTheSettings) {
 
 TEST(Graph, FillPatternZeroFillsWithTheBackground) {
     init_offscreen_graph(20, 20);
-    SetFillStyle(1, 6);
+    SetFillStyle(kSolidFill, 6);
     Bar(0, 0, 19, 19);
     SetFillStyle(0, 6);
     Bar(0, 0, 9, 9);

@@ -1,4 +1,4 @@
-#include "key_records.h"
+#include "platform/key_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,28 +1,14 @@
-#include "landscape.h"
+#include "scene/landscape.h"
 
 #include <gtest/gtest.h>
 
-#include "font8x8.h"
-#include "globals.h"
-#include "graph.h"
+#include "platform/graph.h"
+#include "tests/support/offscreen_render.h"
 
 namespace {
 
-using traktory::graph_surface;
-
-constexpr std::uint8_t kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kBrown = 6, kYellow = 14,
-                       kWhite = 15;
-
-void paint_scene(int width, int height) {
-    traktory::init_offscreen_graph(width, height);
-    OBLOHA();
-    KOPCE();
-    OKOLIE();
-}
-
-std::uint8_t at(int x, int y) {
-    return graph_surface().at(x, y);
-}
+using testing_support::paint_scene;
+using testing_support::pixel;
 
 bool in_sun(int x, int y) {
     // The disc's pixels: centres inside the circle of radius 45.5 around (45, 220).
@@ -35,7 +21,7 @@ bool in_label(int maxx, int x, int y) {
     const int character = 3 - (y - 384) / 16;  // 'C' lowest
     const int gy = (x - (maxx - 26)) / 2;
     const int gx = 7 - ((y - 384) % 16) / 2;
-    return traktory::kFont8x8[static_cast<unsigned char>("Ciel"[character])][gy] & (0x80 >> gx);
+    return testing_support::glyph_bit("Ciel"[character], gx, gy);
 }
 
 class Landscape : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -44,11 +30,11 @@ TEST_P(Landscape, MatchesThePictureTable) {
     const auto [width, height] = GetParam();
     paint_scene(width, height);
     const int maxx = width - 1;
-    EXPECT_EQ(X, maxx);
-    EXPECT_EQ(Y, height - 1);
+    EXPECT_EQ(landscape_extent().X, maxx);
+    EXPECT_EQ(landscape_extent().Y, height - 1);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t p = at(x, y);
+            const std::uint8_t p = pixel(x, y);
             if (y < 340) {
                 if (in_sun(x, y) && y < 210) {
                     ASSERT_EQ(p, kYellow) << x << "," << y;
@@ -77,7 +63,7 @@ TEST(Landscape, SunIsADiscOfRadius45) {
     int left = 9999, right = -1, top = 9999, bottom = -1;
     for (int y = 0; y < 340; ++y)
         for (int x = 0; x < 200; ++x)
-            if (at(x, y) == kYellow) {
+            if (pixel(x, y) == kYellow) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
@@ -86,7 +72,8 @@ TEST(Landscape, SunIsADiscOfRadius45) {
     EXPECT_EQ(top, 175);
     EXPECT_EQ(bottom, 265);
     for (int y = 175; y <= 265; ++y)
-        for (int x = 0; x <= 90; ++x) ASSERT_EQ(at(x, y) == kYellow, in_sun(x, y)) << x << "," << y;
+        for (int x = 0; x <= 90; ++x)
+            ASSERT_EQ(pixel(x, y) == kYellow, in_sun(x, y)) << x << "," << y;
 }
 
 TEST(Landscape, HillsRiseAboveTheTrackFromRow210) {
@@ -95,9 +82,9 @@ TEST(Landscape, HillsRiseAboveTheTrackFromRow210) {
     bool ridge_unbroken = true;
     for (int x = 0; x < 1366; ++x) {
         // The first hill is centred on column 50: the ridge runs from there on.
-        if (x >= 50) ridge_unbroken &= at(x, 339) == kGreen;
+        if (x >= 50) ridge_unbroken &= pixel(x, 339) == kGreen;
         for (int y = 0; y < 340; ++y)
-            if (at(x, y) == kGreen) top = std::min(top, y);
+            if (pixel(x, y) == kGreen) top = std::min(top, y);
     }
     EXPECT_EQ(top, 210);
     EXPECT_TRUE(ridge_unbroken);
@@ -106,24 +93,24 @@ TEST(Landscape, HillsRiseAboveTheTrackFromRow210) {
 TEST(Landscape, FinishColumnIsPaintedBrownThenWhite) {
     paint_scene(1366, 768);
     for (int y = 340; y <= 490; ++y) {
-        EXPECT_EQ(at(1334, y), kBrown);
-        EXPECT_EQ(at(1335, y), in_label(1365, 1335, y) ? kRed : kWhite);
+        EXPECT_EQ(pixel(1334, y), kBrown);
+        EXPECT_EQ(pixel(1335, y), in_label(1365, 1335, y) ? kRed : kWhite);
     }
 }
 
 TEST(Landscape, ShortSurfaceShowsNoGrass) {
     paint_scene(640, 480);
     for (int x = 0; x < 640; ++x)
-        for (int y = 340; y < 480; ++y) ASSERT_NE(at(x, y), kGreen) << x << "," << y;
+        for (int y = 340; y < 480; ++y) ASSERT_NE(pixel(x, y), kGreen) << x << "," << y;
 }
 
 TEST(Landscape, LabelNeedsRow447) {
     paint_scene(640, 447);  // last row 446
     for (int y = 340; y < 447; ++y)
-        for (int x = 600; x < 640; ++x) ASSERT_NE(at(x, y), kRed);
+        for (int x = 600; x < 640; ++x) ASSERT_NE(pixel(x, y), kRed);
     paint_scene(640, 448);
     EXPECT_TRUE(in_label(639, 613, 444));
-    EXPECT_EQ(at(613, 444), kRed);
+    EXPECT_EQ(pixel(613, 444), kRed);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "line_edit.h"
+#include "platform/line_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 namespace traktory {
 namespace {
 
-const Key kLeft = Key::special(extended_key::kLeft);
-const Key kRight = Key::special(extended_key::kRight);
-const Key kHome = Key::special(extended_key::kHome);
-const Key kEnd = Key::special(extended_key::kEnd);
+const Key kLeft = pc_key::kLeft.with(Modifier::none);
+const Key kRight = pc_key::kRight.with(Modifier::none);
+const Key kHome = pc_key::kHome.with(Modifier::none);
+const Key kEnd = pc_key::kEnd.with(Modifier::none);
 const Key kBackspace = Key::character(8);
 const Key kEsc = Key::character(27);
 const Key kCtrlY = Key::character(25);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "graph.h"
-#include "program_under_test.h"
-#include "tractor.h"
+#include "platform/graph.h"
+#include "scene/tractor.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 
@@ -126,8 +126,8 @@ TEST(Program, KeysOneTwoThreeDrawTheTractorsAndRunTheRace) {
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 1366 + x]; };
     int purple = 0, red = 0;
     for (int x = 300; x < 1340; ++x) {
-        purple += at(x, 346) == traktory::kDefaultPalette[5];
-        red += at(x, 421) == traktory::kDefaultPalette[4];
+        purple += at(x, 346) == traktory::kDefaultPalette[kMagenta];
+        red += at(x, 421) == traktory::kDefaultPalette[kRed];
     }
     EXPECT_GE(purple, 31) << result;
     EXPECT_GE(red, 31) << result;

@@ -1,74 +1,40 @@
-#include "race.h"
+#include "race/race.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "font8x8.h"
-#include "globals.h"
-#include "graph.h"
-#include "landscape.h"
-#include "system.h"
+#include "platform/graph.h"
+#include "platform/system.h"
+#include "tests/support/offscreen_render.h"
 
 namespace {
 
-using traktory::graph_surface;
+using testing_support::pixel;
+using testing_support::RaceOutcome;
+using testing_support::simulate_race;
 
-// The race worked out on its own from the generator and the rules.
-struct Outcome {
-    int frames = 0;
-    std::int32_t x = 50, y = 50, dx = 0, dy = 0;
-    std::string text;
-};
-
-Outcome simulate(std::mt19937& generator) {
-    auto step = [&] { return static_cast<std::int32_t>((std::uint64_t{6} * generator()) >> 32); };
-    Outcome o;
-    while (o.x < 1266 && o.y < 1266) {
-        ++o.frames;
-        o.dx = step();
-        o.dy = step();
-        o.x += o.dx;
-        o.y += o.dy;
-    }
-    o.text = o.x >= 1266 && o.y >= 1266 ? "remiza"
-             : o.x >= 1266              ? "fialovy traktor vyhral"
-                                        : "cerveny traktor vyhral";
-    return o;
-}
-
-Outcome simulate(std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    return simulate(generator);
+void paint_scene() {
+    testing_support::paint_scene(1366, 768);
 }
 
 std::uint32_t seed_with(const std::string& text) {
     for (std::uint32_t seed = 1;; ++seed)
-        if (simulate(seed).text == text) return seed;
+        if (simulate_race(seed).text == text) return seed;
 }
 
-void paint_scene() {
-    traktory::init_offscreen_graph(1366, 768);
-    OBLOHA();
-    KOPCE();
-    OKOLIE();
-}
+class RaceFinish : public ::testing::TestWithParam<const char*> {};
 
-std::uint8_t at(int x, int y) {
-    return graph_surface().at(x, y);
-}
-
-class RaceResult : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(RaceResult, EndsAsTheReferenceAndWritesItsText) {
+TEST_P(RaceFinish, EndsAsTheReferenceAndWritesItsText) {
     const std::string text = GetParam();
     const std::uint32_t seed = seed_with(text);
-    const Outcome expected = simulate(seed);
+    const RaceOutcome expected = simulate_race(seed);
     ASSERT_GE(expected.frames, 244);
     paint_scene();
     RandSeed = seed;
     PRETEKY();
+    const auto [X, Y, DX, DY] = race_result();
     EXPECT_EQ(X, expected.x);
     EXPECT_EQ(Y, expected.y);
     EXPECT_EQ(DX, expected.dx);
@@ -84,20 +50,18 @@ TEST_P(RaceResult, EndsAsTheReferenceAndWritesItsText) {
     for (int y = 450; y <= 465; ++y)
         for (int x = 600; x <= 951; ++x) {
             const int i = (x - 600) / 16;
-            const bool set =
-                x <= right &&
-                (traktory::kFont8x8[static_cast<unsigned char>(text[i])][(y - 450) / 2] &
-                 (0x80 >> ((x - 600) % 16 / 2)));
-            ASSERT_EQ(at(x, y), set ? 0 : 6) << x << "," << y;
+            const bool set = x <= right &&
+                             testing_support::glyph_bit(text[i], (x - 600) % 16 / 2, (y - 450) / 2);
+            ASSERT_EQ(pixel(x, y), set ? kBlack : kBrown) << x << "," << y;
         }
     // Both tractors at their final places.
-    EXPECT_EQ(at(X, 345), 5);
-    EXPECT_EQ(at(Y, 420), 4);
-    EXPECT_EQ(at(X + 61, 360), 7);
-    EXPECT_EQ(at(Y + 61, 435), 7);
+    EXPECT_EQ(pixel(X, 345), kMagenta);
+    EXPECT_EQ(pixel(Y, 420), kRed);
+    EXPECT_EQ(pixel(X + 61, 360), kLightGrey);
+    EXPECT_EQ(pixel(Y + 61, 435), kLightGrey);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, RaceResult,
+INSTANTIATE_TEST_SUITE_P(Results, RaceFinish,
                          ::testing::Values("fialovy traktor vyhral", "cerveny traktor vyhral",
                                            "remiza"));
 
@@ -112,10 +76,10 @@ TEST(Race, MovesTheSunAndLeavesBlueSliversOnACleanedSurface) {
             const bool sun = 4 * ((x - 47) * (x - 47) + (y - 216) * (y - 216)) <= 91 * 91;
             const bool earlier = 4 * ((x - 45) * (x - 45) + (y - 220) * (y - 220)) <= 91 * 91 ||
                                  4 * ((x - 46) * (x - 46) + (y - 218) * (y - 218)) <= 91 * 91;
-            ASSERT_EQ(at(x, y), sun ? 14 : earlier ? 1 : 0) << x << "," << y;
+            ASSERT_EQ(pixel(x, y), sun ? kYellow : earlier ? kBlue : kBlack) << x << "," << y;
         }
-    EXPECT_EQ(at(0, 220), 1);
-    EXPECT_EQ(at(45, 265), 1);
+    EXPECT_EQ(pixel(0, 220), kBlue);
+    EXPECT_EQ(pixel(45, 265), kBlue);
 }
 
 TEST(Race, LeavesBrownBandsOnACleanedSurface) {
@@ -124,26 +88,27 @@ TEST(Race, LeavesBrownBandsOnACleanedSurface) {
     RandSeed = 4243;
     PRETEKY();
     // Behind both tractors' final places.
-    for (int x = 50; x < std::min(X, Y); x += 37) {
-        EXPECT_EQ(at(x, 346), 6) << x;
-        EXPECT_EQ(at(x, 440), 6) << x;
-        EXPECT_EQ(at(x, 417), 0) << x;
-        EXPECT_EQ(at(x, 300), 0) << x;
+    const RaceResult end = race_result();
+    for (int x = 50; x < std::min(end.X, end.Y); x += 37) {
+        EXPECT_EQ(pixel(x, 346), kBrown) << x;
+        EXPECT_EQ(pixel(x, 440), kBrown) << x;
+        EXPECT_EQ(pixel(x, 417), kBlack) << x;
+        EXPECT_EQ(pixel(x, 300), kBlack) << x;
     }
-    EXPECT_EQ(at(49, 346), 0);
+    EXPECT_EQ(pixel(49, 346), kBlack);
 }
 
 TEST(Race, ASecondRaceStartsAgainAt50) {
     paint_scene();
     RandSeed = 777;
     std::mt19937 generator(777);
-    const Outcome first = simulate(generator);
-    const Outcome second = simulate(generator);
+    const RaceOutcome first = simulate_race(generator);
+    const RaceOutcome second = simulate_race(generator);
     PRETEKY();
-    EXPECT_EQ(X, first.x);
+    EXPECT_EQ(race_result().X, first.x);
     PRETEKY();
-    EXPECT_EQ(X, second.x);
-    EXPECT_EQ(Y, second.y);
+    EXPECT_EQ(race_result().X, second.x);
+    EXPECT_EQ(race_result().Y, second.y);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "system.h"
+#include "platform/system.h"
 
 namespace {
 

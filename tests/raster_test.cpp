@@ -1,8 +1,9 @@
-#include "raster.h"
+#include "platform/raster.h"
 
 #include <gtest/gtest.h>
 
-#include "font8x8.h"
+#include "platform/font8x8.h"
+#include "tests/support/offscreen_render.h"
 
 namespace traktory {
 namespace {
@@ -129,10 +130,7 @@ TEST(Font, HasTheGivenGlyphsByteForByte) {
     }
 }
 
-// Whether glyph pixel (gx, gy) of c is set.
-bool bit(char c, int gx, int gy) {
-    return kFont8x8[static_cast<unsigned char>(c)][gy] & (0x80 >> gx);
-}
+using testing_support::glyph_bit;
 
 TEST(Text, HorizontalSizeTwoMakesSixteenPixelCellsFromTheAnchor) {
     Surface s(200, 40);
@@ -140,7 +138,7 @@ TEST(Text, HorizontalSizeTwoMakesSixteenPixelCellsFromTheAnchor) {
     for (int i = 0; i < 3; ++i)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                EXPECT_EQ(s.at(10 + 16 * i + x, 5 + y) == 4, bit("AiC"[i], x / 2, y / 2))
+                EXPECT_EQ(s.at(10 + 16 * i + x, 5 + y) == 4, glyph_bit("AiC"[i], x / 2, y / 2))
                     << "char " << i << " at " << x << "," << y;
     EXPECT_EQ(painted(s, 4), (Rect{10, 5, 10 + 32 + 13, 5 + 13}));
 }
@@ -157,7 +155,7 @@ TEST(Text, VerticalRunsUpwardsWithGlyphsTurnedCounterClockwise) {
                 // The glyph's top row lies on the left, its left column at the bottom.
                 const int px = x - 16 + 2 * gy;
                 const int py = cell_top[i] + 2 * (7 - gx);
-                const bool set = bit("Ciel"[i], gx, gy);
+                const bool set = glyph_bit("Ciel"[i], gx, gy);
                 for (int b = 0; b < 4; ++b)
                     EXPECT_EQ(s.at(px + b % 2, py + b / 2) == 4, set) << i << " " << gx << gy;
             }

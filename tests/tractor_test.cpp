@@ -1,34 +1,38 @@
-#include "tractor.h"
+#include "scene/tractor.h"
 
 #include <gtest/gtest.h>
 
-#include "graph.h"
-#include "landscape.h"
-#include "raster.h"
+#include "platform/graph.h"
+#include "platform/offscreen.h"
+#include "platform/raster.h"
+#include "tests/support/offscreen_render.h"
 
 namespace {
 
+using testing_support::pixel;
 using traktory::graph_surface;
 using traktory::Surface;
 
-// The figure at the start line, shape by shape, with the coordinates of the shape table,
-// on ground of colour 9 (no figure uses it, so black wheels show).
+// Ground no figure uses, so that black wheels show.
+constexpr std::uint8_t kGround = 9;
+
+// The figure at the start line, shape by shape, with the coordinates of the shape table.
 Surface expected_at_start(int lane_shift, std::uint8_t body) {
     Surface s(400, 600);
     const int d = lane_shift;
-    traktory::fill_rect(s, s.bounds(), 9);
+    traktory::fill_rect(s, s.bounds(), kGround);
     traktory::fill_rect(s, {50, 345 + d, 80, 405 + d}, body);
     traktory::fill_rect(s, {80, 380 + d, 120, 405 + d}, body);
-    traktory::fill_ellipse(s, 105, 405 + d, 10, 10, 0, 0);
-    traktory::fill_ellipse(s, 70, 400 + d, 15, 15, 0, 0);
-    traktory::fill_rect(s, {60, 350 + d, 75, 380 + d}, 1);
-    traktory::fill_rect(s, {110, 350 + d, 112, 379 + d}, 7);
+    traktory::fill_ellipse(s, 105, 405 + d, 10, 10, kBlack, kBlack);
+    traktory::fill_ellipse(s, 70, 400 + d, 15, 15, kBlack, kBlack);
+    traktory::fill_rect(s, {60, 350 + d, 75, 380 + d}, kBlue);
+    traktory::fill_rect(s, {110, 350 + d, 112, 379 + d}, kLightGrey);
     return s;
 }
 
 void blank_surface() {
     traktory::init_offscreen_graph(400, 600);
-    SetFillStyle(1, 9);
+    SetFillStyle(kSolidFill, kGround);
     Bar(0, 0, 399, 599);
 }
 
@@ -37,7 +41,7 @@ TEST(Tractor, StartPositionsMatchTheShapeTables) {
         void (*draw)();
         int shift;
         std::uint8_t body;
-    } lanes[] = {{PRVYTRAKTOR, 0, 5}, {DRUHYTRAKTOR, 75, 4}};
+    } lanes[] = {{PRVYTRAKTOR, 0, kMagenta}, {DRUHYTRAKTOR, 75, kRed}};
     for (const auto& lane : lanes) {
         blank_surface();
         lane.draw();
@@ -52,7 +56,7 @@ TEST(Tractor, ExhaustIsAThreeByThirtyColumn) {
     int grey = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 400; ++x)
-            if (graph_surface().at(x, y) == 7) {
+            if (pixel(x, y) == kLightGrey) {
                 ++grey;
                 EXPECT_TRUE(x >= 110 && x <= 112 && y >= 350 && y <= 379) << x << "," << y;
             }
@@ -74,8 +78,8 @@ TEST(Tractor, LanesNeverTouch) {
     int purple_bottom = -1, red_top = 9999;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 400; ++x) {
-            const auto p = graph_surface().at(x, y);
-            if (p == 9) continue;
+            const auto p = pixel(x, y);
+            if (p == kGround) continue;
             if (y < 418)
                 purple_bottom = std::max(purple_bottom, y);
             else
@@ -86,13 +90,10 @@ TEST(Tractor, LanesNeverTouch) {
 }
 
 TEST(Tractor, ErasingLeavesOnlyTrackBrown) {
-    traktory::init_offscreen_graph(1366, 768);
-    OBLOHA();
-    KOPCE();
-    OKOLIE();
+    testing_support::paint_scene(1366, 768);
     const auto scene = graph_surface().pixels;
     for (int x0 : {50, 333, 1000}) {
-        draw_tractor(x0, kPurpleLane, kPurple);
+        draw_tractor(x0, kPurpleLane, kMagenta);
         draw_tractor(x0 + 7, kRedLane, kRed);
         erase_tractor(x0, kPurpleLane);
         erase_tractor(x0 + 7, kRedLane);
@@ -105,8 +106,8 @@ TEST(Tractor, LeavesDrawingColourBlackAndFillLightGrey) {
         blank_surface();
         draw();
         FillEllipse(300, 100, 20, 20);
-        EXPECT_EQ(graph_surface().at(280, 100), 0);
-        EXPECT_EQ(graph_surface().at(300, 100), 7);
+        EXPECT_EQ(pixel(280, 100), kBlack);
+        EXPECT_EQ(pixel(300, 100), kLightGrey);
     }
 }
 
@@ -114,9 +115,9 @@ TEST(Tractor, DrawsOnAClearedSurface) {
     traktory::init_offscreen_graph(400, 600);
     ClearDevice();
     PRVYTRAKTOR();
-    EXPECT_EQ(graph_surface().at(50, 345), 5);
-    EXPECT_EQ(graph_surface().at(49, 345), 0);
-    EXPECT_EQ(graph_surface().at(111, 360), 7);
+    EXPECT_EQ(pixel(50, 345), kMagenta);
+    EXPECT_EQ(pixel(49, 345), kBlack);
+    EXPECT_EQ(pixel(111, 360), kLightGrey);
 }
 
 }  // namespace

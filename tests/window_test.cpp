@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "examples.h"
-#include "graph.h"
-#include "program_under_test.h"
+#include "platform/graph.h"
+#include "platform/window.h"
+#include "tests/support/examples.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 
 using namespace testing_support;
-
-constexpr char kTitle[] = "Graph window application";
 
 std::size_t differences(const std::vector<traktory::Rgb>& a, const std::vector<traktory::Rgb>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
@@ -36,9 +35,9 @@ TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
     PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
     ASSERT_TRUE(driver.wait_for_text("drawn")) << driver.screen().text();
     X11Client client(server.display());
-    const auto window = client.find_window(kTitle);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->wm_name, kTitle);
+    EXPECT_EQ(window->wm_name, "Graph window application");
     EXPECT_EQ(window->res_name, "traktory");
     EXPECT_EQ(window->res_class, "Traktory");
     EXPECT_TRUE(window->closes_by_protocol);
@@ -58,11 +57,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
                                            Screen{1366, 768, false}));
 
 TEST(Window, OpensMaximizedUnderAWindowManager) {
-    REQUIRE_XVFB();
-    if (!installed("openbox")) {
-        if (xvfb_required()) FAIL() << "openbox is required but missing";
-        GTEST_SKIP() << "openbox is not installed; install it to run this";
-    }
+    REQUIRE_PROGRAMS("Xvfb", "openbox");
     Xvfb server(1024, 768);
     ASSERT_TRUE(server.running());
     PtyProcess manager({"/bin/sh", "-c", "exec openbox"}, {"DISPLAY=" + server.display()});
@@ -70,7 +65,7 @@ TEST(Window, OpensMaximizedUnderAWindowManager) {
     ASSERT_TRUE(client.wait_for_window_manager());
     PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
     ASSERT_TRUE(driver.wait_for_text("drawn")) << driver.screen().text();
-    const auto window = client.find_window(kTitle);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     const auto states = client.states(window->id);
     EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_VERT"),
@@ -95,7 +90,7 @@ TEST(Window, ClosedByTheUserLetsTheProgramDrawOn) {
     PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
     ASSERT_TRUE(driver.wait_for_text("drawn"));
     X11Client client(server.display());
-    const auto window = client.find_window(kTitle);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     client.request_close(window->id);
     for (int i = 0; i < 200 && client.window_exists(window->id); ++i) usleep(10000);

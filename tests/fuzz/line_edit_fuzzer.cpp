@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "line_edit.h"
+#include "platform/line_edit.h"
 
 namespace {
 

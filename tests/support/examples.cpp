@@ -1,36 +1,36 @@
-#include "examples.h"
+#include "tests/support/examples.h"
 
-#include "graph.h"
+#include "platform/graph.h"
 
 void draw_examples() {
-    SetFillStyle(1, 1);
+    SetFillStyle(kSolidFill, kBlue);
     Bar(0, 0, GetMaxX(), 360);
-    SetColor(14);
-    SetFillStyle(1, 14);
+    SetColor(kYellow);
+    SetFillStyle(kSolidFill, kYellow);
     FillEllipse(45, 220, 45, 45);
-    SetFillStyle(1, 6);
+    SetFillStyle(kSolidFill, kBrown);
     Bar(GetMaxX() - 30, 490, 0, 340);
-    SetFillStyle(1, 15);
+    SetFillStyle(kSolidFill, kWhite);
     Bar(GetMaxX() - 30, 340, GetMaxX(), 490);
-    SetColor(4);
-    SetTextStyle(2, 1, 2);
+    SetColor(kRed);
+    SetTextStyle(kSmallFont, kVertical, 2);
     OutTextXY(GetMaxX() - 10, 383, "Ciel");
-    SetColor(0);
-    SetTextStyle(2, 0, 2);
+    SetColor(kBlack);
+    SetTextStyle(kSmallFont, kHorizontal, 2);
     OutTextXY(600, 450, "fialovy traktor vyhral");
-    SetColor(2);
-    SetFillStyle(1, 40);
+    SetColor(kGreen);
+    SetFillStyle(kSolidFill, 40);
     FillEllipse(GetMaxX(), GetMaxY(), 120, 60);
     for (int c = 0; c < 256; ++c) {
-        SetFillStyle(1, static_cast<std::uint16_t>(c));
+        SetFillStyle(kSolidFill, static_cast<std::uint16_t>(c));
         Bar(c * 4, 600, c * 4 + 3, 620);
     }
 }
 
 void draw_more_examples() {
-    SetFillStyle(1, 5);
+    SetFillStyle(kSolidFill, kMagenta);
     Bar(10, 10, 100, 100);
-    SetColor(0);
+    SetColor(kBlack);
     OutTextXY(20, 20, "after");
     ClearDevice();
 }

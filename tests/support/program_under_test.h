@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "pty_process.h"
-#include "x11_client.h"
-#include "xvfb.h"
+#include "tests/support/offscreen_render.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/x11_client.h"
+#include "tests/support/xvfb.h"
 
 namespace testing_support {
 
 extern const char* const kMenu[6];
 
-// The landscape as the program paints it at start-up.
-void scene();
-// The colours of a surface of this size after the drawing calls.
-std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)());
+// Whether the rows begin with the menu and an empty row below it.
+bool menu_at_top(const std::vector<std::string>& rows);
 
 class Program {
   public:
@@ -39,6 +38,8 @@ class Program {
     // Whether the terminal shows the menu with the cursor below it, and waits for that.
     bool menu_shown();
     bool wait_for_menu(int timeout_ms = 10000);
+    // Types menu keys and waits until each has brought the menu back.
+    bool press(const std::string& keys, int timeout_ms = 20000);
     // Types a key that is not a menu choice and checks the answer: "Nespravna volba", a
     // line read that starts with echo, ended with Enter, and the menu again.
     bool answers_wrong_key(const std::string& key, const std::string& echo = "");
@@ -52,8 +53,5 @@ class Program {
     std::unique_ptr<X11Client> client_;
     std::optional<WindowInfo> window_;
 };
-
-// Which result text of a race the window shows in rows 450 .. 465 from column 600, or "".
-std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width = 1366);
 
 }  // namespace testing_support

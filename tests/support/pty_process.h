@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
+#include "tests/support/screen.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "tests/support/screen.h"
 
 namespace testing_support {
 
@@ -103,6 +103,12 @@ std::string Screen::row(int r) const {
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
+}
+
+std::vector<std::string> Screen::rows() const {
+    std::vector<std::string> all;
+    for (int r = 0; r < rows_; ++r) all.push_back(row(r));
+    return all;
 }
 
 std::string Screen::text() const {

@@ -16,6 +16,8 @@ class Screen {
 
     // Row r without trailing spaces, as UTF-8.
     std::string row(int r) const;
+    // Every row, as row() gives it.
+    std::vector<std::string> rows() const;
     // All rows, each ended by a newline, trailing empty rows dropped.
     std::string text() const;
     int cursor_row() const { return row_; }

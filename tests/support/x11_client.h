@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "palette.h"
-#include "surface.h"
+#include "platform/palette.h"
 
 namespace testing_support {
 
@@ -57,12 +56,5 @@ class X11Client {
     Display* display_ = nullptr;
     bool server_lost_ = false;
 };
-
-// The colours a surface shows through the default palette.
-std::vector<traktory::Rgb> rgb_of(const traktory::Surface& surface);
-
-// Writes an RGB image as a PNG file.
-bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,
-               int height);
 
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "xvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,7 +21,13 @@ bool installed(const std::string& program) {
     return false;
 }
 
-bool xvfb_required() {
+std::string first_missing(std::initializer_list<const char*> programs) {
+    for (const char* program : programs)
+        if (!installed(program)) return program;
+    return "";
+}
+
+bool programs_required() {
     const char* required = std::getenv("TRAKTORY_REQUIRE_XVFB");
     return required && *required && std::string(required) != "0";
 }

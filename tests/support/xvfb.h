@@ -1,6 +1,8 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,19 +28,22 @@ class Xvfb {
 
 // Whether a program is on the PATH.
 bool installed(const std::string& program);
-inline bool xvfb_installed() {
-    return installed("Xvfb");
-}
-// Under CI a missing Xvfb is a failure, elsewhere a skip.
-bool xvfb_required();
+// The first of the programs that is not installed, or "".
+std::string first_missing(std::initializer_list<const char*> programs);
+// Under CI a missing program is a failure, elsewhere a skip.
+bool programs_required();
 
 }  // namespace testing_support
 
-// Skips the test (or fails it where Xvfb is required) when Xvfb is not installed.
-#define REQUIRE_XVFB()                                                                      \
-    do {                                                                                    \
-        if (!testing_support::xvfb_installed()) {                                           \
-            if (testing_support::xvfb_required()) FAIL() << "Xvfb is required but missing"; \
-            GTEST_SKIP() << "Xvfb is not installed; install the xvfb package to run this";  \
-        }                                                                                   \
+// Skips the test (or fails it where the tests are required to run) when a program it
+// needs is not installed.
+#define REQUIRE_PROGRAMS(...)                                                       \
+    do {                                                                            \
+        const std::string missing = testing_support::first_missing({__VA_ARGS__});  \
+        if (!missing.empty()) {                                                     \
+            if (testing_support::programs_required())                               \
+                FAIL() << missing << " is required but missing";                    \
+            GTEST_SKIP() << missing << " is not installed; install it to run this"; \
+        }                                                                           \
     } while (0)
+#define REQUIRE_XVFB() REQUIRE_PROGRAMS("Xvfb")

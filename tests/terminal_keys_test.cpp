@@ -1,8 +1,8 @@
-#include "keys.h"
+#include "platform/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "key_table.h"
+#include "tests/support/key_table.h"
 
 #include <string>
 #include <vector>

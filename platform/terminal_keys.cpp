@@ -1,0 +1,235 @@
+#include "platform/terminal_keys.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace traktory {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+// Modifier bits of the xterm parameter (value - 1).
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+using namespace pc_key;
+
+// The xterm parameter with Alt added: a key after an Esc of its own was typed with Alt.
+int with_alt(int parameter) {
+    return ((parameter > 1 ? parameter - 1 : 0) | kAlt) + 1;
+}
+
+Key with_modifiers(const PcKey& key, int parameter) {
+    const int mods = parameter > 1 ? parameter - 1 : 0;
+    return key.with(strongest_modifier(mods & kShift, mods & kCtrl, mods & (kAlt | kMeta)));
+}
+
+std::optional<PcKey> tilde_key(int number) {
+    switch (number) {
+        case 1:
+        case 7:
+            return kHome;
+        case 2:
+            return kInsert;
+        case 3:
+            return kDelete;
+        case 4:
+        case 8:
+            return kEnd;
+        case 5:
+            return kPageUp;
+        case 6:
+            return kPageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return pc_key::function(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return pc_key::function(number - 11);
+        case 23:
+        case 24:
+            return pc_key::function(number - 12);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The key of a final byte shared by CSI and SS3 sequences: cursor keys and F1 .. F4.
+std::optional<PcKey> letter_key(std::uint8_t final) {
+    switch (final) {
+        case 'A':
+            return kUp;
+        case 'B':
+            return kDown;
+        case 'C':
+            return kRight;
+        case 'D':
+            return kLeft;
+        case 'H':
+            return kHome;
+        case 'F':
+            return kEnd;
+        case 'P':
+            return pc_key::function(1);
+        case 'Q':
+            return pc_key::function(2);
+        case 'R':
+            return pc_key::function(3);
+        case 'S':
+            return pc_key::function(4);
+        case 'Z':
+            return kShiftTab;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The keypad in application mode sends SS3 with these finals.
+std::optional<std::uint8_t> keypad_character(std::uint8_t final) {
+    if (final >= 'p' && final <= 'y') return static_cast<std::uint8_t>('0' + final - 'p');
+    switch (final) {
+        case 'M':
+            return 13;
+        case 'X':
+            return '=';
+        case 'j':
+            return '*';
+        case 'k':
+            return '+';
+        case 'l':
+            return ',';
+        case 'm':
+            return '-';
+        case 'n':
+            return '.';
+        case 'o':
+            return '/';
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<int> parameters(std::span<const std::uint8_t> bytes) {
+    std::vector<int> numbers{0};
+    for (std::uint8_t b : bytes) {
+        if (b == ';') {
+            numbers.push_back(0);
+        } else if (b >= '0' && b <= '9') {
+            numbers.back() = std::min(numbers.back() * 10 + (b - '0'), 9999);
+        }
+    }
+    return numbers;
+}
+
+Decoded key(std::size_t consumed, Key k) {
+    return {DecodeStatus::key, consumed, k};
+}
+Decoded ignored(std::size_t consumed) {
+    return {DecodeStatus::ignored, consumed, {}};
+}
+Decoded incomplete() {
+    return {DecodeStatus::incomplete, 0, {}};
+}
+
+// Alt with the character after Esc, or a lone Esc followed by a key of its own.
+Decoded alt_with(std::uint8_t c) {
+    if (const auto code = alt_code(c)) return key(2, Key::special(*code));
+    return key(1, Key::character(kEsc));
+}
+
+// ESC [ parameters intermediates final, and the Linux console's ESC [ [ letter.
+Decoded decode_csi(std::span<const std::uint8_t> bytes, bool more_may_follow, bool alt) {
+    const std::size_t start = alt ? 3 : 2;
+    if (bytes.size() > start && bytes[start] == '[') {
+        if (bytes.size() == start + 1) return more_may_follow ? incomplete() : alt_with('[');
+        const std::uint8_t letter = bytes[start + 1];
+        if (letter >= 'A' && letter <= 'E')
+            return key(start + 2,
+                       with_modifiers(pc_key::function(letter - 'A' + 1), alt ? with_alt(1) : 1));
+        return ignored(start + 2);
+    }
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    if (end == bytes.size()) return more_may_follow ? incomplete() : alt_with('[');
+    const std::uint8_t final = bytes[end];
+    const std::size_t consumed = end + 1;
+    if (final < 0x40 || final > 0x7E) return ignored(end);  // broken off by another byte
+    const auto numbers = parameters(bytes.subspan(start, end - start));
+    const int given = numbers.size() > 1 ? numbers[1] : 1;
+    const int modifier = alt ? with_alt(given) : given;
+    if (final == '~') {
+        if (const auto k = tilde_key(numbers[0]))
+            return key(consumed, with_modifiers(*k, modifier));
+        return ignored(consumed);
+    }
+    if (const auto k = letter_key(final)) return key(consumed, with_modifiers(*k, modifier));
+    return ignored(consumed);
+}
+
+// ESC O [modifier] final: cursor keys and F1 .. F4 in application mode, and the keypad.
+Decoded decode_ss3(std::span<const std::uint8_t> bytes, bool more_may_follow, bool alt) {
+    const std::size_t start = alt ? 3 : 2;
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end == bytes.size()) return more_may_follow ? incomplete() : alt_with('O');
+    const std::uint8_t final = bytes[end];
+    const int given = end > start ? parameters(bytes.subspan(start, end - start))[0] : 1;
+    const int modifier = alt ? with_alt(given) : given;
+    if (const auto k = letter_key(final)) return key(end + 1, with_modifiers(*k, modifier));
+    if (const auto c = keypad_character(final)) return key(end + 1, Key::character(*c));
+    return ignored(end + 1);
+}
+
+Decoded decode_escape(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+    if (bytes.size() == 1) return more_may_follow ? incomplete() : key(1, Key::character(kEsc));
+    const std::uint8_t second = bytes[1];
+    if (second == '[') return decode_csi(bytes, more_may_follow, false);
+    if (second == 'O') return decode_ss3(bytes, more_may_follow, false);
+    if (second == kEsc) {
+        // Some terminals send Alt with a cursor key as Esc before the key's sequence.
+        if (bytes.size() == 2) return more_may_follow ? incomplete() : key(1, Key::character(kEsc));
+        if (bytes[2] == '[') return decode_csi(bytes, more_may_follow, true);
+        if (bytes[2] == 'O') return decode_ss3(bytes, more_may_follow, true);
+        return key(1, Key::character(kEsc));
+    }
+    return alt_with(second);
+}
+
+// A character of several UTF-8 bytes becomes its code-page-437 byte, or '?' without one;
+// bytes that are not UTF-8 stay what they are.
+Decoded decode_utf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+    const std::uint8_t lead = bytes[0];
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 1;
+    char32_t u = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == bytes.size()) return more_may_follow ? incomplete() : key(1, Key::character(lead));
+        if ((bytes[i] & 0xC0) != 0x80) return key(1, Key::character(lead));
+        u = (u << 6) | (bytes[i] & 0x3F);
+    }
+    if (length == 1) return key(1, Key::character(lead));
+    return key(length, Key::character(cp437_from_unicode(u).value_or('?')));
+}
+
+}  // namespace
+
+Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+    if (bytes.empty()) return incomplete();
+    const std::uint8_t first = bytes[0];
+    if (first == kEsc) return decode_escape(bytes, more_may_follow);
+    if (first == 0x7F) return key(1, Key::character(8));  // the Backspace key
+    if (first < 0x80) return key(1, Key::character(first));
+    return decode_utf8(bytes, more_may_follow);
+}
+
+}  // namespace traktory

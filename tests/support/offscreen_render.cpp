@@ -1,0 +1,77 @@
+#include "tests/support/offscreen_render.h"
+
+#include "platform/font8x8.h"
+#include "platform/graph.h"
+#include "platform/offscreen.h"
+#include "scene/landscape.h"
+
+namespace testing_support {
+
+void scene() {
+    OBLOHA();
+    KOPCE();
+    OKOLIE();
+}
+
+void paint_scene(int width, int height) {
+    traktory::init_offscreen_graph(width, height);
+    scene();
+}
+
+std::uint8_t pixel(int x, int y) {
+    return traktory::graph_surface().at(x, y);
+}
+
+std::vector<traktory::Rgb> rgb_of(const traktory::Surface& surface) {
+    std::vector<traktory::Rgb> rgb;
+    rgb.reserve(surface.pixels.size());
+    for (std::uint8_t p : surface.pixels) rgb.push_back(traktory::kDefaultPalette[p]);
+    return rgb;
+}
+
+std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)()) {
+    traktory::init_offscreen_graph(width, height);
+    draw();
+    return rgb_of(traktory::graph_surface());
+}
+
+bool glyph_bit(char c, int gx, int gy) {
+    return traktory::kFont8x8[static_cast<unsigned char>(c)][gy] & (0x80 >> gx);
+}
+
+std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width) {
+    for (const std::string text : {"fialovy traktor vyhral", "cerveny traktor vyhral", "remiza"}) {
+        bool match = true;
+        for (int y = 450; y <= 465 && match; ++y)
+            for (int x = 600; x < 600 + 16 * static_cast<int>(text.size()) && match; ++x) {
+                const bool set = glyph_bit(text[(x - 600) / 16], (x - 600) % 16 / 2, (y - 450) / 2);
+                const auto& p = pixels[static_cast<std::size_t>(y) * width + x];
+                if (set != (p == traktory::kDefaultPalette[kBlack])) match = false;
+            }
+        if (match) return text;
+    }
+    return "";
+}
+
+RaceOutcome simulate_race(std::mt19937& generator) {
+    auto step = [&] { return static_cast<std::int32_t>((std::uint64_t{6} * generator()) >> 32); };
+    RaceOutcome o;
+    while (o.x < 1266 && o.y < 1266) {
+        ++o.frames;
+        o.dx = step();
+        o.dy = step();
+        o.x += o.dx;
+        o.y += o.dy;
+    }
+    o.text = o.x >= 1266 && o.y >= 1266 ? "remiza"
+             : o.x >= 1266              ? "fialovy traktor vyhral"
+                                        : "cerveny traktor vyhral";
+    return o;
+}
+
+RaceOutcome simulate_race(std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    return simulate_race(generator);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+
+namespace testing_support {
+
+// Writes an RGB image as a PNG file.
+bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,
+               int height);
+
+}  // namespace testing_support
