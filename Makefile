@@ -5,7 +5,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 TRAKTORY_WERROR ?= OFF
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
 
-.PHONY: all build run test check sanitize fuzz windows windows-test clean format format-check bench
+.PHONY: all build run test stress check sanitize fuzz windows windows-test clean format format-check bench
 
 all: build
 
@@ -23,9 +23,14 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Everything CI runs: the formatting, the suite, the Windows build under wine, the suite
-# under sanitizers, and the fuzzers for a while.
-check: format-check test windows-test sanitize fuzz
+# Starts on one X server, in a row and at once, bare and under a window manager.
+STRESS_STARTS ?= 1000
+stress: build
+	sh tests/stress_startup.sh ./$(BUILD)/traktory $(STRESS_STARTS)
+
+# Everything CI runs: the formatting, the suite, many starts at once, the Windows build under
+# wine, the suite under sanitizers, and the fuzzers for a while.
+check: format-check test stress windows-test sanitize fuzz
 
 # traktory.exe, cross-built with mingw-w64.
 WINDOWS_BUILD := build-windows

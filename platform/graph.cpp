@@ -27,6 +27,7 @@ struct GraphState {
 };
 
 GraphState state;
+WindowChoice choice;
 Canvas canvas;
 std::unique_ptr<Window> window;
 
@@ -59,6 +60,10 @@ std::uint8_t fill_colour() {
 
 }  // namespace
 
+void choose_window(const WindowChoice& chosen) {
+    choice = chosen;
+}
+
 void init_offscreen_graph(int width, int height) {
     window.reset();
     canvas.surface = Surface(width, height);
@@ -75,7 +80,8 @@ using namespace traktory;
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
     driver = kDriver;
-    mode = static_cast<std::int16_t>(detect_window_mode());
+    const WindowMode detected = choice.width > 0 ? WindowMode::chosen : detect_window_mode();
+    mode = static_cast<std::int16_t>(detected);
 }
 
 // Font files are never read: the built-in font serves every text, so the path is unused.
@@ -84,10 +90,10 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path
     (void)registered;
     window.reset();
     state.active = false;
-    const auto wanted = mode == static_cast<std::int16_t>(WindowMode::screen)
-                            ? WindowMode::screen
-                            : WindowMode::maximized;
-    window = open_window(wanted, canvas);
+    WindowMode wanted = WindowMode::maximized;
+    for (WindowMode known : {WindowMode::screen, WindowMode::chosen})
+        if (mode == static_cast<std::int16_t>(known)) wanted = known;
+    window = open_window(wanted, choice, canvas);
     if (!window) {
         state.result = grError;
         return;

@@ -24,6 +24,17 @@ constexpr std::int16_t grError = -11;
 
 // ---- The window ----
 
+namespace traktory {
+// How InitGraph is to open the window, chosen on the command line: each surface pixel shown
+// as a scale x scale block of screen pixels, and a normal window whose client area is
+// width x height instead of the largest window the screen allows (0 x 0).
+struct WindowChoice {
+    int scale = 1;
+    int width = 0, height = 0;
+};
+void choose_window(const WindowChoice& choice);
+}  // namespace traktory
+
 // Picks the window with the largest drawing surface and returns numbers that identify it.
 void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // Opens the window that DetectGraph picked, painted black, and resets the drawing state;

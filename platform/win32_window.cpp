@@ -22,7 +22,8 @@ struct PaletteBitmapInfo {
 
 class Win32Window final : public WindowThread {
   public:
-    Win32Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
+    Win32Window(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
+        : mode_(mode), choice_(choice), canvas_(canvas) {}
 
     ~Win32Window() override {
         {
@@ -36,8 +37,7 @@ class Win32Window final : public WindowThread {
         if (!window_) return;
         copy_to_bitmap(changed);
         HDC target = GetDC(window_);
-        BitBlt(target, changed.left, changed.top, changed.width(), changed.height(), memory_,
-               changed.left, changed.top, SRCCOPY);
+        show(target, changed);
         ReleaseDC(window_, target);
         GdiFlush();
         PostMessageA(window_, WM_NULL, 0, 0);
@@ -80,21 +80,30 @@ class Win32Window final : public WindowThread {
     }
 
     // Creates and shows the window, then sizes the canvas to its client area and paints it.
+    // The window is shown without taking the keyboard from the console the menu is in.
     bool create() {
         const bool maximized = mode_ == WindowMode::maximized;
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         if (maximized) SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
         const DWORD style = WS_OVERLAPPEDWINDOW | (maximized ? WS_MAXIMIZE : 0);
-        HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, area.left, area.top,
+        int x = area.left, y = area.top;
+        if (mode_ == WindowMode::chosen) {
+            // A window whose client area is the chosen size, where Windows puts new windows.
+            area = {0, 0, choice_.width, choice_.height};
+            AdjustWindowRect(&area, style, FALSE);
+            x = y = CW_USEDEFAULT;
+        }
+        HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, x, y,
                                       area.right - area.left, area.bottom - area.top, nullptr,
                                       nullptr, GetModuleHandleA(nullptr), this);
         if (!window) return false;
-        ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
         RECT client;
         GetClientRect(window, &client);
         {
             std::lock_guard guard(canvas_.lock);
-            canvas_.surface = Surface(client.right - client.left, client.bottom - client.top);
+            canvas_.surface = Surface((client.right - client.left) / choice_.scale,
+                                      (client.bottom - client.top) / choice_.scale);
             if (!create_bitmap()) return false;
             window_ = window;
         }
@@ -164,21 +173,34 @@ class Win32Window final : public WindowThread {
         }
     }
 
+    // Copies an area of the bitmap to the window, each pixel as a block at the scale.
+    void show(HDC target, Rect area) {
+        if (area.empty()) return;
+        const int n = choice_.scale;
+        SetStretchBltMode(target, COLORONCOLOR);
+        StretchBlt(target, area.left * n, area.top * n, area.width() * n, area.height() * n,
+                   memory_, area.left, area.top, area.width(), area.height(), SRCCOPY);
+    }
+
     void paint(HWND window) {
         PAINTSTRUCT paint;
         HDC target = BeginPaint(window, &paint);
         {
             std::lock_guard guard(canvas_.lock);
             if (memory_) {
+                // The surface pixels whose blocks the damaged area touches.
                 const RECT& r = paint.rcPaint;
-                BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, memory_, r.left,
-                       r.top, SRCCOPY);
+                const int n = choice_.scale;
+                show(target,
+                     intersect({r.left / n, r.top / n, (r.right - 1) / n, (r.bottom - 1) / n},
+                               canvas_.surface.bounds()));
             }
         }
         EndPaint(window, &paint);
     }
 
     const WindowMode mode_;
+    const WindowChoice choice_;
     Canvas& canvas_;
     HWND window_ = nullptr;
     HBITMAP bitmap_ = nullptr;
@@ -203,8 +225,11 @@ WindowMode detect_window_mode() {
     return larger_window(maximized, framed);
 }
 
-std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas) {
-    return started(std::make_unique<Win32Window>(mode, canvas));
+std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas) {
+    // Pixels are the screen's own: Windows is not to stretch (and blur) the window at a high
+    // DPI setting; a scale is the user's choice.
+    SetProcessDPIAware();
+    return started(std::make_unique<Win32Window>(mode, choice, canvas));
 }
 
 }  // namespace traktory

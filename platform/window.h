@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/graph.h"
 #include "platform/surface.h"
 
 namespace traktory {
@@ -20,8 +21,9 @@ struct Canvas {
 };
 
 // The window the screen allows: a maximized one, or a framed one as large as the screen
-// (on X11 without a window manager: one that covers the screen).
-enum class WindowMode : std::int16_t { maximized = 0, screen = 1 };
+// (on X11 without a window manager: one that covers the screen); or a window of the size
+// the user chose.
+enum class WindowMode : std::int16_t { maximized = 0, screen = 1, chosen = 2 };
 
 class Window {
   public:
@@ -39,8 +41,9 @@ WindowMode larger_window(WindowSize maximized, WindowSize framed);
 
 WindowMode detect_window_mode();
 
-// Opens the window, sizes the canvas to its client area, paints it black and returns once
-// it has been painted; on failure reports why on standard error and returns nullptr.
-std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas);
+// Opens the window, sizes the canvas to its client area (divided by the scale), paints it
+// black and returns once it has been painted; on failure reports why on standard error and
+// returns nullptr.
+std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace traktory {
 namespace {
@@ -22,16 +23,11 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-void convert_row(const std::uint8_t* source, int width, const std::vector<unsigned long>& pixels,
-                 std::uint32_t* target) {
-    for (int x = 0; x < width; ++x) target[x] = static_cast<std::uint32_t>(pixels[source[x]]);
-}
-
 }  // namespace
 
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
-                               std::vector<unsigned long> pixels)
-    : display_(display), visual_(visual), depth_(depth), pixels_(std::move(pixels)) {
+                               std::vector<unsigned long> pixels, int scale)
+    : display_(display), visual_(visual), depth_(depth), pixels_(std::move(pixels)), scale_(scale) {
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display_, &count);
     for (int i = 0; i < count; ++i)
@@ -83,33 +79,50 @@ void X11ImageSender::release(bool server_alive) {
 }
 
 void X11ImageSender::send(::Window window, GC gc, const Surface& surface, Rect area) {
-    if (ring_)
+    const std::size_t source_row_bytes =
+        static_cast<std::size_t>(area.width()) * scale_ * scale_ * 4;
+    if (ring_ && source_row_bytes <= kRingBytes)
         send_shared(window, gc, surface, area);
     else
         send_plain(window, gc, surface, area);
 }
 
+void X11ImageSender::convert(const Surface& surface, Rect area, int top, int rows, char* target,
+                             std::size_t row_bytes) const {
+    const int width = area.width();
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* source = surface.row(top + y) + area.left;
+        char* first = target + static_cast<std::size_t>(y) * scale_ * row_bytes;
+        auto* out = reinterpret_cast<std::uint32_t*>(first);
+        for (int x = 0; x < width; ++x) {
+            const auto pixel = static_cast<std::uint32_t>(pixels_[source[x]]);
+            for (int i = 0; i < scale_; ++i) *out++ = pixel;
+        }
+        for (int copy = 1; copy < scale_; ++copy)
+            std::memcpy(first + copy * row_bytes, first, row_bytes);
+    }
+}
+
 // Each rectangle takes the next free stretch of the ring, so the server may still be reading
 // earlier ones; before the ring starts over, one round trip makes sure it has read them all.
 void X11ImageSender::send_shared(::Window window, GC gc, const Surface& surface, Rect area) {
-    const int width = area.width();
+    const int width = area.width() * scale_;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    const int rows_per_strip = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(area.height()), kRingBytes / row_bytes));
+    const std::size_t source_row_bytes = row_bytes * scale_;
+    const int rows_per_strip = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(area.height()), kRingBytes / source_row_bytes));
     for (int top = area.top; top <= area.bottom; top += rows_per_strip) {
         const int rows = std::min(rows_per_strip, area.bottom - top + 1);
-        const std::size_t bytes = row_bytes * rows;
+        const std::size_t bytes = source_row_bytes * rows;
         if (ring_used_ + bytes > kRingBytes) {
             XSync(display_, False);
             ring_used_ = 0;
         }
         char* data = ring_ + ring_used_;
-        for (int y = 0; y < rows; ++y)
-            convert_row(surface.row(top + y) + area.left, width, pixels_,
-                        reinterpret_cast<std::uint32_t*>(data + y * row_bytes));
+        convert(surface, area, top, rows, data, row_bytes);
         XImage image{};
         image.width = width;
-        image.height = rows;
+        image.height = rows * scale_;
         image.format = ZPixmap;
         image.data = data;
         image.byte_order = ImageByteOrder(display_);
@@ -123,30 +136,31 @@ void X11ImageSender::send_shared(::Window window, GC gc, const Surface& surface,
         image.green_mask = visual_->green_mask;
         image.blue_mask = visual_->blue_mask;
         image.obdata = reinterpret_cast<XPointer>(&segment_);
-        XShmPutImage(display_, window, gc, &image, 0, 0, area.left, top, width, rows, False);
+        XShmPutImage(display_, window, gc, &image, 0, 0, area.left * scale_, top * scale_, width,
+                     rows * scale_, False);
         ring_used_ += (bytes + 63) & ~std::size_t{63};
     }
 }
 
 void X11ImageSender::send_plain(::Window window, GC gc, const Surface& surface, Rect area) {
-    const int width = area.width();
-    const int height = area.height();
+    const int width = area.width() * scale_;
+    const int height = area.height() * scale_;
     XImage* image =
         XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
     if (!image) return;
     plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
     image->data = plain_.data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* source = surface.row(area.top + y) + area.left;
-        if (native32_) {
-            convert_row(
-                source, width, pixels_,
-                reinterpret_cast<std::uint32_t*>(plain_.data() + y * image->bytes_per_line));
-        } else {
-            for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x]]);
+    if (native32_) {
+        convert(surface, area, area.top, area.height(), plain_.data(),
+                static_cast<std::size_t>(image->bytes_per_line));
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* source = surface.row(area.top + y / scale_) + area.left;
+            for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x / scale_]]);
         }
     }
-    XPutImage(display_, window, gc, image, 0, 0, area.left, area.top, width, height);
+    XPutImage(display_, window, gc, image, 0, 0, area.left * scale_, area.top * scale_, width,
+              height);
     image->data = nullptr;
     XDestroyImage(image);
 }

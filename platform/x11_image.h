@@ -16,13 +16,16 @@ namespace traktory {
 
 class X11ImageSender {
   public:
-    // pixels: the screen pixel of each palette index.
-    X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels);
+    // pixels: the screen pixel of each palette index; scale: the side of the block of screen
+    // pixels that shows one surface pixel.
+    X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels,
+                   int scale);
     X11ImageSender(const X11ImageSender&) = delete;
     X11ImageSender& operator=(const X11ImageSender&) = delete;
     ~X11ImageSender();
 
-    // Converts the area of the surface and queues it for the window; the caller flushes.
+    // Converts the area of the surface and queues it for the window, at the window's
+    // scale; the caller flushes.
     void send(::Window window, GC gc, const Surface& surface, Rect area);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
@@ -31,6 +34,9 @@ class X11ImageSender {
 
   private:
     bool attach_ring();
+    // Rows top .. top + rows - 1 of the area as 32-bit screen pixels, scaled, at target.
+    void convert(const Surface& surface, Rect area, int top, int rows, char* target,
+                 std::size_t row_bytes) const;
     void send_shared(::Window window, GC gc, const Surface& surface, Rect area);
     void send_plain(::Window window, GC gc, const Surface& surface, Rect area);
 
@@ -38,6 +44,7 @@ class X11ImageSender {
     Visual* visual_;
     int depth_;
     std::vector<unsigned long> pixels_;
+    int scale_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
 
     XShmSegmentInfo segment_{};

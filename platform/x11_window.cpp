@@ -5,12 +5,25 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/palette.h"
@@ -41,6 +54,85 @@ struct {
 void note_server_lost(Display*, void* connected) {
     *static_cast<bool*>(connected) = false;
 }
+
+// Why the display that DISPLAY names cannot be opened, in words a user can act on: the
+// connection is tried again by hand to learn what the system said. answered: a server took
+// the connection, so it is there but would not let this client in.
+struct DisplayFailure {
+    std::string why;
+    bool answered = false;
+};
+
+DisplayFailure display_failure() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return {"cannot open a display (DISPLAY is not set)"};
+    const std::string display = name;
+    const auto colon = display.rfind(':');
+    const std::string host = colon == std::string::npos ? "" : display.substr(0, colon);
+    const std::string number =
+        colon == std::string::npos
+            ? ""
+            : display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    auto failed = [&](const std::string& why) {
+        return DisplayFailure{"cannot open display \"" + display + "\" (" + why + ")"};
+    };
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return failed("not a display name such as :0");
+    int fd = -1;
+    int error = 0;
+    if (host.empty() || host == "unix") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) error = errno;
+        if (error == ENOENT) {
+            close(fd);
+            return failed("no X server is running on it");
+        }
+    } else {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const std::string port = std::to_string(6000 + std::stoi(number.substr(0, 4)));
+        if (const int e = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); e != 0)
+            return failed(gai_strerror(e));
+        fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(fd, found->ai_addr, found->ai_addrlen) != 0) error = errno;
+        freeaddrinfo(found);
+    }
+    if (fd >= 0) close(fd);
+    if (error == ECONNREFUSED) return failed("connection refused");
+    if (error != 0) return failed(std::strerror(error));
+    DisplayFailure refused =
+        failed("the server refused the connection; is this user allowed on it?");
+    refused.answered = true;
+    return refused;
+}
+
+// Opens the display. An X server resets itself when its last client leaves (unless started
+// with -noreset) and drops the connections that arrive meanwhile; a server that is there
+// is therefore asked again for a moment before its refusal counts.
+struct OpenedDisplay {
+    Display* display = nullptr;
+    std::string failure;  // why there is none
+};
+
+OpenedDisplay open_display() {
+    constexpr int kAttempts = 50;
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    for (int attempt = 1;; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) return {display, ""};
+        const DisplayFailure failure = display_failure();
+        if (!failure.answered || attempt == kAttempts) return {nullptr, failure.why};
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
+// The connection DetectGraph opened, kept for the window: closing it could leave the server
+// without clients, and resetting, just when the window connects.
+std::optional<OpenedDisplay> detected;
 
 Atom atom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
@@ -81,20 +173,37 @@ XRectangle work_area(Display* display) {
     return area;
 }
 
-// How palette index i appears on the screen: a 256-entry table of pixel values.
+// A palette component (0 .. 255) in a pixel field of the visual, rounded to its bits.
+unsigned long field(std::uint8_t component, unsigned long mask) {
+    const unsigned long top = mask >> std::countr_zero(mask);
+    return ((component * top + 127) / 255) << std::countr_zero(mask);
+}
+
+// The colormap's cell nearest to the colour, for a colormap with no cell left to give.
+unsigned long nearest_cell(Display* display, Colormap map, int cells, const Rgb& c) {
+    std::vector<XColor> held(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i) held[i].pixel = static_cast<unsigned long>(i);
+    XQueryColors(display, map, held.data(), cells);
+    auto distance = [&](const XColor& h) {
+        const long dr = (h.red >> 8) - c.r, dg = (h.green >> 8) - c.g, db = (h.blue >> 8) - c.b;
+        return dr * dr + dg * dg + db * db;
+    };
+    return std::min_element(
+               held.begin(), held.end(),
+               [&](const XColor& a, const XColor& b) { return distance(a) < distance(b); })
+        ->pixel;
+}
+
+// How palette index i appears on the screen: a 256-entry table of pixel values. A true
+// colour visual has the palette's colours rounded to its bits; any other takes them from
+// the screen's shared colormap, or the nearest it holds when it has no cell to spare.
 std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
     std::vector<unsigned long> table(256);
-    if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
-        auto scale = [](std::uint8_t component, unsigned long mask) {
-            const int shift = std::countr_zero(mask);
-            const int bits = std::popcount(mask);
-            return ((static_cast<unsigned long>(component) >> (8 - std::min(bits, 8))) << shift) &
-                   mask;
-        };
+    if (visual->c_class == TrueColor) {
         for (int i = 0; i < 256; ++i) {
             const Rgb c = kDefaultPalette[i];
-            table[i] = scale(c.r, visual->red_mask) | scale(c.g, visual->green_mask) |
-                       scale(c.b, visual->blue_mask);
+            table[i] = field(c.r, visual->red_mask) | field(c.g, visual->green_mask) |
+                       field(c.b, visual->blue_mask);
         }
         return table;
     }
@@ -105,14 +214,17 @@ std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
         colour.red = static_cast<unsigned short>(c.r * 257);
         colour.green = static_cast<unsigned short>(c.g * 257);
         colour.blue = static_cast<unsigned short>(c.b * 257);
-        table[i] = XAllocColor(display, map, &colour) ? colour.pixel : 0;
+        table[i] = XAllocColor(display, map, &colour)
+                       ? colour.pixel
+                       : nearest_cell(display, map, visual->map_entries, c);
     }
     return table;
 }
 
 class X11Window final : public WindowThread {
   public:
-    X11Window(WindowMode mode, Canvas& canvas) : mode_(mode), canvas_(canvas) {}
+    X11Window(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
+        : mode_(mode), choice_(choice), canvas_(canvas) {}
 
     ~X11Window() override {
         {
@@ -150,8 +262,13 @@ class X11Window final : public WindowThread {
     }
 
     bool create() {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) return false;
+        const OpenedDisplay opened =
+            detected ? *std::exchange(detected, std::nullopt) : open_display();
+        display_ = opened.display;
+        if (!display_) {
+            std::fprintf(stderr, "traktory: %s\n", opened.failure.c_str());
+            return false;
+        }
         connected_ = true;
         XSetErrorHandler(ignore_x_error);
         XSetIOErrorHandler(ignore_io_error);
@@ -161,13 +278,14 @@ class X11Window final : public WindowThread {
         Visual* visual = DefaultVisual(display_, screen);
         const int depth = DefaultDepth(display_, screen);
         sender_ = std::make_unique<X11ImageSender>(display_, visual, depth,
-                                                   pixel_table(display_, visual));
+                                                   pixel_table(display_, visual), choice_.scale);
         const unsigned long black = sender_->pixel(0);
-        const XRectangle area =
-            mode_ == WindowMode::maximized
-                ? work_area(display_)
-                : XRectangle{0, 0, static_cast<unsigned short>(DisplayWidth(display_, screen)),
-                             static_cast<unsigned short>(DisplayHeight(display_, screen))};
+        XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display_, screen)),
+                        static_cast<unsigned short>(DisplayHeight(display_, screen))};
+        if (mode_ == WindowMode::maximized) area = work_area(display_);
+        if (mode_ == WindowMode::chosen)
+            area = {0, 0, static_cast<unsigned short>(choice_.width),
+                    static_cast<unsigned short>(choice_.height)};
 
         XSetWindowAttributes attributes{};
         attributes.background_pixel = black;
@@ -186,7 +304,8 @@ class X11Window final : public WindowThread {
 
     void set_properties(const XRectangle& area) {
         XSizeHints* size = XAllocSizeHints();
-        size->flags = PPosition | PSize;
+        // A chosen size is the user's; where the window goes is left to the window manager.
+        size->flags = mode_ == WindowMode::chosen ? USSize : PPosition | PSize;
         size->x = area.x;
         size->y = area.y;
         size->width = area.width;
@@ -197,10 +316,20 @@ class X11Window final : public WindowThread {
         XTextProperty title;
         char* title_list[] = {const_cast<char*>(kWindowTitle)};
         XStringListToTextProperty(title_list, 1, &title);
-        XSetWMProperties(display_, window_, &title, &title, nullptr, 0, size, nullptr, name);
+        // The keyboard stays with the terminal the menu is in: the window never takes the
+        // focus, not even when it is mapped (a user time of 0).
+        XWMHints* hints = XAllocWMHints();
+        hints->flags = InputHint | StateHint;
+        hints->input = False;
+        hints->initial_state = NormalState;
+        XSetWMProperties(display_, window_, &title, &title, nullptr, 0, size, hints, name);
         XFree(title.value);
         XFree(size);
+        XFree(hints);
         XFree(name);
+        const long never = 0;
+        XChangeProperty(display_, window_, atom(display_, "_NET_WM_USER_TIME"), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
 
         const Atom utf8 = atom(display_, "UTF8_STRING");
         for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
@@ -246,7 +375,8 @@ class X11Window final : public WindowThread {
         unsigned width, height, border, depth;
         if (!XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth))
             return false;
-        canvas_.surface = Surface(static_cast<int>(width), static_cast<int>(height));
+        canvas_.surface = Surface(static_cast<int>(width) / choice_.scale,
+                                  static_cast<int>(height) / choice_.scale);
         push(canvas_.surface.bounds());
         XSync(display_, False);
         return connected_;
@@ -274,9 +404,12 @@ class X11Window final : public WindowThread {
 
     void handle(const XEvent& event) {
         if (event.type == Expose) {
+            // The surface pixels whose blocks the exposed area touches.
             const XExposeEvent& e = event.xexpose;
-            const Rect area = intersect({e.x, e.y, e.x + e.width - 1, e.y + e.height - 1},
-                                        canvas_.surface.bounds());
+            const int n = choice_.scale;
+            const Rect area =
+                intersect({e.x / n, e.y / n, (e.x + e.width - 1) / n, (e.y + e.height - 1) / n},
+                          canvas_.surface.bounds());
             if (!area.empty()) push(area);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
@@ -316,6 +449,7 @@ class X11Window final : public WindowThread {
     }
 
     const WindowMode mode_;
+    const WindowChoice choice_;
     Canvas& canvas_;
     int wake_[2] = {-1, -1};
     bool stopping_ = false;
@@ -330,15 +464,13 @@ class X11Window final : public WindowThread {
 }  // namespace
 
 WindowMode detect_window_mode() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return WindowMode::maximized;
-    const bool managed = window_manager_running(display);
-    XCloseDisplay(display);
-    return managed ? WindowMode::maximized : WindowMode::screen;
+    if (!detected) detected = open_display();
+    if (!detected->display) return WindowMode::maximized;
+    return window_manager_running(detected->display) ? WindowMode::maximized : WindowMode::screen;
 }
 
-std::unique_ptr<Window> open_window(WindowMode mode, Canvas& canvas) {
-    return started(std::make_unique<X11Window>(mode, canvas));
+std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas) {
+    return started(std::make_unique<X11Window>(mode, choice, canvas));
 }
 
 }  // namespace traktory

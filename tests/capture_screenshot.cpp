@@ -1,6 +1,6 @@
 // Runs the program on a private X server, types the given keys at its menu, and saves its
 // window as a PNG once the keys have been handled:
-//   capture_screenshot OUTPUT.png [KEYS]
+//   capture_screenshot OUTPUT.png [KEYS [SCREEN_WIDTHxHEIGHT [PROGRAM_ARGUMENTS...]]]
 
 #include <cstdio>
 #include <string>
@@ -12,11 +12,18 @@ using namespace testing_support;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [KEYS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.png [KEYS [WIDTHxHEIGHT [ARGUMENTS...]]]\n",
+                     argv[0]);
         return 2;
     }
     const std::string keys = argc > 2 ? argv[2] : "";
-    Program program(1366, 768);
+    ProgramSetup setup;
+    if (argc > 3 && std::sscanf(argv[3], "%dx%d", &setup.width, &setup.height) != 2) {
+        std::fprintf(stderr, "not a screen size: %s\n", argv[3]);
+        return 2;
+    }
+    for (int i = 4; i < argc; ++i) setup.args.push_back(argv[i]);
+    Program program(setup);
     if (!program.started()) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;

@@ -109,7 +109,8 @@ TEST(Window, WithoutADisplayTheFirstDrawingEndsTheProgram) {
         PtyProcess driver({GRAPH_DRIVER}, {display});
         const auto status = driver.wait_exit();
         EXPECT_EQ(status.code, 1) << display;
-        EXPECT_EQ(driver.screen().text(),
+        const std::string text = driver.screen().text();
+        EXPECT_EQ(text.substr(text.find('\n') + 1),
                   "Window creation failed\n"
                   "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)\n")
             << display;

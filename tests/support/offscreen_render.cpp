@@ -1,5 +1,9 @@
 #include "tests/support/offscreen_render.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "platform/font8x8.h"
 #include "platform/graph.h"
 #include "platform/offscreen.h"
@@ -33,6 +37,36 @@ std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)()) {
     traktory::init_offscreen_graph(width, height);
     draw();
     return rgb_of(traktory::graph_surface());
+}
+
+std::vector<traktory::Rgb> in_palette(std::vector<traktory::Rgb> colours) {
+    std::map<std::tuple<int, int, int>, traktory::Rgb> nearest;
+    for (auto& c : colours) {
+        auto [at, added] = nearest.try_emplace({c.r, c.g, c.b});
+        if (added) {
+            auto distance = [&](const traktory::Rgb& p) {
+                const int dr = p.r - c.r, dg = p.g - c.g, db = p.b - c.b;
+                return dr * dr + dg * dg + db * db;
+            };
+            at->second = *std::min_element(
+                traktory::kDefaultPalette.begin(), traktory::kDefaultPalette.end(),
+                [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
+        }
+        c = at->second;
+    }
+    return colours;
+}
+
+std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int width, int n,
+                                  int scaled_width, int scaled_height) {
+    const int height = static_cast<int>(picture.size()) / width;
+    std::vector<traktory::Rgb> out(static_cast<std::size_t>(scaled_width) * scaled_height,
+                                   traktory::kDefaultPalette[kBlack]);
+    for (int y = 0; y < height * n; ++y)
+        for (int x = 0; x < width * n; ++x)
+            out[static_cast<std::size_t>(y) * scaled_width + x] =
+                picture[static_cast<std::size_t>(y / n) * width + x / n];
+    return out;
 }
 
 bool glyph_bit(char c, int gx, int gy) {

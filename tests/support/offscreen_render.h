@@ -25,6 +25,14 @@ std::vector<traktory::Rgb> rgb_of(const traktory::Surface& surface);
 // The colours of a surface of this size after the drawing calls.
 std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)());
 
+// Each colour as the nearest colour of the default palette: what a screen with fewer bits
+// than the palette's, or a colormap that ran short, showed of it.
+std::vector<traktory::Rgb> in_palette(std::vector<traktory::Rgb> colours);
+// The picture with each pixel shown as a block of n x n pixels, in a picture of the given
+// size (what lies beyond the blocks black).
+std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int width, int n,
+                                  int scaled_width, int scaled_height);
+
 // Whether glyph pixel (gx, gy) of the built-in font's character c is set.
 bool glyph_bit(char c, int gx, int gy);
 // Which result text of a race the pixels show in rows 450 .. 465 from column 600, or "".

@@ -17,12 +17,24 @@ bool menu_at_top(const std::vector<std::string>& rows) {
 }
 
 Program::Program(int width, int height, bool job_control)
-    : width_(width), height_(height), server_(width, height) {
+    : Program(ProgramSetup{.width = width, .height = height, .job_control = job_control}) {}
+
+Program::Program(const ProgramSetup& setup) : server_(setup.width, setup.height, {}, setup.depth) {
     if (!server_.running()) return;
-    process_ = std::make_unique<PtyProcess>(
-        std::vector<std::string>{TRAKTORY_BINARY},
-        std::vector<std::string>{"DISPLAY=" + server_.display()}, job_control);
     client_ = std::make_unique<X11Client>(server_.display());
+    const std::string display = "DISPLAY=" + server_.display();
+    if (!setup.window_manager.empty()) {
+        manager_ = std::make_unique<PtyProcess>(
+            std::vector<std::string>{"/bin/sh", "-c", "exec " + setup.window_manager},
+            std::vector<std::string>{display});
+        if (!client_->wait_for_window_manager()) return;
+    }
+    if (setup.before_start) setup.before_start(*client_);
+    std::vector<std::string> argv{TRAKTORY_BINARY};
+    argv.insert(argv.end(), setup.args.begin(), setup.args.end());
+    std::vector<std::string> env{display};
+    env.insert(env.end(), setup.env.begin(), setup.env.end());
+    process_ = std::make_unique<PtyProcess>(argv, env, setup.job_control);
 }
 
 bool Program::started() {
@@ -32,11 +44,16 @@ bool Program::started() {
 }
 
 std::vector<traktory::Rgb> Program::pixels() {
-    return client_->pixels(window_->id, width_, height_);
+    return client_->pixels(window_->id, window_->width, window_->height);
 }
 
 bool Program::shows(const std::vector<traktory::Rgb>& expected, int timeout_ms) {
-    return client_->wait_for_pixels(window_->id, width_, height_, expected, timeout_ms);
+    return client_->wait_for_pixels(window_->id, window_->width, window_->height, expected,
+                                    timeout_ms);
+}
+
+bool Program::shows_in_palette(const std::vector<traktory::Rgb>& expected, int timeout_ms) {
+    return process_->wait_for([&] { return in_palette(pixels()) == expected; }, timeout_ms);
 }
 
 bool Program::menu_shown() {

@@ -3,6 +3,7 @@
 // The program started in a pseudo-terminal with its window on a private X server, and
 // what a test reads back from the two.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,21 +21,37 @@ extern const char* const kMenu[6];
 // Whether the rows begin with the menu and an empty row below it.
 bool menu_at_top(const std::vector<std::string>& rows);
 
+// How a test starts the program: its screen, its command line, what runs beside it.
+struct ProgramSetup {
+    int width = 1366, height = 768;
+    int depth = 24;
+    std::vector<std::string> args;  // after the program's name
+    std::vector<std::string> env;   // more environment entries, as PtyProcess takes them
+    bool job_control = false;
+    std::string window_manager;  // started first and waited for, when not empty
+    // What the test does on the X server before the program starts.
+    std::function<void(X11Client&)> before_start;
+};
+
 class Program {
   public:
     explicit Program(int width = 1366, int height = 768, bool job_control = false);
+    explicit Program(const ProgramSetup& setup);
 
     // Waits for the first menu and the window.
     bool started();
 
     PtyProcess& terminal() { return *process_; }
     X11Client& client() { return *client_; }
+    const std::string& display() const { return server_.display(); }
     // Ends the X server under the program.
     void kill_server();
     const WindowInfo& window() const { return *window_; }
     std::vector<traktory::Rgb> pixels();
     // Waits until the window shows these pixels.
     bool shows(const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
+    // The same, with each pixel taken as the nearest colour of the palette.
+    bool shows_in_palette(const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
     // Whether the terminal shows the menu with the cursor below it, and waits for that.
     bool menu_shown();
     bool wait_for_menu(int timeout_ms = 10000);
@@ -47,8 +64,8 @@ class Program {
     bool close_window();
 
   private:
-    int width_, height_;
     Xvfb server_;
+    std::unique_ptr<PtyProcess> manager_;
     std::unique_ptr<PtyProcess> process_;
     std::unique_ptr<X11Client> client_;
     std::optional<WindowInfo> window_;

@@ -4,8 +4,10 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 namespace testing_support {
@@ -66,8 +68,10 @@ std::optional<WindowInfo> X11Client::search(Window parent, const std::string& ti
     for (unsigned i = 0; i < count && !found; ++i) {
         const Window w = children[i];
         XWindowAttributes attributes;
-        if (property_text(display_, w, "_NET_WM_NAME", utf8) == title &&
-            XGetWindowAttributes(display_, w, &attributes) && attributes.map_state == IsViewable) {
+        const bool named = property_text(display_, w, "_NET_WM_NAME", utf8) == title ||
+                           property_text(display_, w, "WM_NAME", XA_STRING) == title;
+        if (named && XGetWindowAttributes(display_, w, &attributes) &&
+            attributes.map_state == IsViewable) {
             found = WindowInfo{w, attributes.width, attributes.height, title, {}, {}, {}, false};
         } else {
             found = search(w, title);
@@ -147,23 +151,65 @@ std::vector<std::string> X11Client::states(Window id) {
     return names;
 }
 
+bool X11Client::has_focus_within(Window id) {
+    Window focus = 0;
+    int revert;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window root = DefaultRootWindow(display_);
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == id) return true;
+        Window parent = 0, root_seen;
+        Window* children = nullptr;
+        unsigned count;
+        if (!XQueryTree(display_, focus, &root_seen, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
 bool X11Client::window_exists(Window id) {
     XWindowAttributes attributes;
     XSync(display_, False);
     return XGetWindowAttributes(display_, id, &attributes) != 0;
 }
 
+// The window's pixels as 8-bit components, whatever the visual: true colour fields scaled
+// from their bits, other visuals looked up in the window's colormap.
 std::vector<traktory::Rgb> X11Client::pixels(Window id, int width, int height) {
     std::vector<traktory::Rgb> rgb;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, id, &attributes)) return rgb;
     XImage* image = XGetImage(display_, id, 0, 0, width, height, AllPlanes, ZPixmap);
     if (!image) return rgb;
+    const Visual* visual = attributes.visual;
+    auto component = [](unsigned long p, unsigned long mask) {
+        const unsigned long top = mask >> std::countr_zero(mask);
+        return static_cast<std::uint8_t>((((p & mask) >> std::countr_zero(mask)) * 255 + top / 2) /
+                                         top);
+    };
+    std::map<unsigned long, traktory::Rgb> looked_up;
+    auto lookup = [&](unsigned long p) {
+        auto [at, added] = looked_up.try_emplace(p);
+        if (added) {
+            XColor colour{};
+            colour.pixel = p;
+            XQueryColor(display_, attributes.colormap, &colour);
+            at->second = {static_cast<std::uint8_t>(colour.red >> 8),
+                          static_cast<std::uint8_t>(colour.green >> 8),
+                          static_cast<std::uint8_t>(colour.blue >> 8)};
+        }
+        return at->second;
+    };
     rgb.reserve(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            rgb.push_back({static_cast<std::uint8_t>((p & image->red_mask) >> 16),
-                           static_cast<std::uint8_t>((p & image->green_mask) >> 8),
-                           static_cast<std::uint8_t>(p & image->blue_mask)});
+            if (visual->c_class == TrueColor)
+                rgb.push_back({component(p, visual->red_mask), component(p, visual->green_mask),
+                               component(p, visual->blue_mask)});
+            else
+                rgb.push_back(lookup(p));
         }
     }
     XDestroyImage(image);
@@ -177,6 +223,28 @@ std::vector<traktory::Rgb> X11Client::visible_pixels(Window id, int width, int h
     rows = std::min(height, DisplayHeight(display_, DefaultScreen(display_)) - y);
     if (rows <= 0) return {};
     return pixels(id, width, rows);
+}
+
+int X11Client::fill_colormap_near_palette() {
+    const Colormap map = DefaultColormap(display_, DefaultScreen(display_));
+    int taken = 0;
+    unsigned long cell;
+    while (XAllocColorCells(display_, map, False, nullptr, 0, &cell, 1)) {
+        const traktory::Rgb c = traktory::kDefaultPalette[taken % 256];
+        auto off = [](std::uint8_t v) {
+            return static_cast<unsigned short>(std::min(v + 3, 255) * 257);
+        };
+        XColor colour{};
+        colour.pixel = cell;
+        colour.red = off(c.r);
+        colour.green = off(c.g);
+        colour.blue = off(c.b);
+        colour.flags = DoRed | DoGreen | DoBlue;
+        XStoreColor(display_, map, &colour);
+        ++taken;
+    }
+    XSync(display_, False);
+    return taken;
 }
 
 void X11Client::request_close(Window id) {

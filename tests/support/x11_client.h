@@ -37,10 +37,15 @@ class X11Client {
     // Waits up to timeout_ms for a shown window with this title, anywhere in the tree.
     std::optional<WindowInfo> find_window(const std::string& title, int timeout_ms = 10000);
     bool window_exists(Window id);
+    // Whether the keyboard focus is on the window or one of its descendants.
+    bool has_focus_within(Window id);
     // The rows of the window that lie on the screen, and how many there are.
     std::vector<traktory::Rgb> visible_pixels(Window id, int width, int height, int& rows);
     // The window's pixels, row after row.
     std::vector<traktory::Rgb> pixels(Window id, int width, int height);
+    // Takes every free cell of the screen's shared colormap for itself, each holding a
+    // colour a little off one of the palette's; the number of cells taken.
+    int fill_colormap_near_palette();
     // What a window manager sends when the user closes the window.
     void request_close(Window id);
     // Clears the window (or a part of it) to its background, as when another window stood

@@ -32,10 +32,11 @@ bool programs_required() {
     return required && *required && std::string(required) != "0";
 }
 
-Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra) {
+Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int depth) {
     int channel[2];
     if (pipe(channel) != 0) return;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     pid_ = fork();
     if (pid_ == 0) {
         close(channel[0]);

@@ -11,8 +11,9 @@ namespace testing_support {
 // A private X server for one test, on a display number it picks itself.
 class Xvfb {
   public:
-    // extra: more arguments for the server, such as "-extension", "MIT-SHM" to leave one out.
-    Xvfb(int width, int height, const std::vector<std::string>& extra = {});
+    // extra: more arguments for the server, such as "-extension", "MIT-SHM" to leave one out;
+    // depth: the screen's bits per pixel.
+    Xvfb(int width, int height, const std::vector<std::string>& extra = {}, int depth = 24);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

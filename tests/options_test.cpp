@@ -1,0 +1,70 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<std::string_view> args, const char* gdk_scale = nullptr) {
+    return parse_options(args, gdk_scale);
+}
+
+TEST(Options, ChooseTheWindowOrAskForHelpOrTheVersion) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* gdk_scale;
+        int scale, width, height;
+        bool help, version;
+    } cases[] = {
+        {{}, nullptr, 1, 0, 0, false, false},
+        {{"--scale", "2"}, nullptr, 2, 0, 0, false, false},
+        {{"--scale=3"}, nullptr, 3, 0, 0, false, false},
+        {{}, "2", 2, 0, 0, false, false},
+        {{"--scale", "1"}, "2", 1, 0, 0, false, false},
+        {{}, "0", 1, 0, 0, false, false},
+        {{}, "1.5", 1, 0, 0, false, false},
+        {{}, "", 1, 0, 0, false, false},
+        {{"--size", "1366x768"}, nullptr, 1, 1366, 768, false, false},
+        {{"--size=800x600", "--scale", "2"}, nullptr, 2, 800, 600, false, false},
+        {{"--help"}, nullptr, 1, 0, 0, true, false},
+        {{"-h"}, nullptr, 1, 0, 0, true, false},
+        {{"--version"}, nullptr, 1, 0, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        const auto [options, error] = parse(c.args, c.gdk_scale);
+        const std::string name = c.args.empty() ? "(none)" : std::string(c.args[0]);
+        EXPECT_EQ(error, "") << name;
+        EXPECT_EQ(options.scale, c.scale) << name;
+        EXPECT_EQ(options.width.value_or(0), c.width) << name;
+        EXPECT_EQ(options.height.value_or(0), c.height) << name;
+        EXPECT_EQ(options.help, c.help) << name;
+        EXPECT_EQ(options.version, c.version) << name;
+    }
+}
+
+TEST(Options, NameWhatIsWrongInOneLine) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"-x"}, "unknown option \"-x\""},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 8, not \"0\""},
+        {{"--scale", "9"}, "--scale needs a whole number from 1 to 8, not \"9\""},
+        {{"--scale=2x"}, "--scale needs a whole number from 1 to 8, not \"2x\""},
+        {{"--size", "1366"},
+         "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"1366\""},
+        {{"--size", "0x768"},
+         "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"0x768\""},
+        {{"--size", "40000x768"},
+         "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"40000x768\""},
+        {{"--size", "-5x7"}, "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"-5x7\""},
+        {{"--help=yes"}, "--help takes no value"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
+}
+
+}  // namespace
