@@ -5,7 +5,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 TRAKTORY_WERROR ?= OFF
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
 
-.PHONY: all build run test stress check sanitize fuzz windows windows-test clean format format-check bench
+.PHONY: all build run install package package-test windows-package test stress check sanitize fuzz windows windows-test clean format format-check bench
 
 all: build
 
@@ -17,6 +17,20 @@ build: $(BUILD)/CMakeCache.txt
 
 run: build
 	./$(BUILD)/traktory
+
+# Installs under PREFIX (staged under DESTDIR when that is set).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package and the source tarball, in build-package/; the package keeps the
+# program where Debian keeps games.
+PACKAGE_BUILD := build-package
+package:
+	$(CONFIGURE) -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DTRAKTORY_INSTALL_BINDIR=games
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB && cpack --config CPackSourceConfig.cmake
 
 test:
 	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
@@ -38,12 +52,24 @@ windows:
 	$(CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The unit tests built for Windows, and the program end to end, both under wine (which
-# must not stop to offer its .NET and HTML engines when it sets up a new prefix).
+# Installs the Debian package on this machine, uses it and removes it again (as root).
+package-test: package
+	sh tests/package_test.sh $(PACKAGE_BUILD)/traktory_*.deb
+
+# traktory.exe with the README and the license in a zip, in build-windows/.
+windows-package: windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
+# The unit tests built for Windows, and the program from the zip end to end, both under
+# wine (which must not stop to offer its .NET and HTML engines when it sets up a new prefix).
 export WINEDLLOVERRIDES := mscoree,mshtml=
-windows-test: windows build
+UNZIPPED := $(WINDOWS_BUILD)/unzipped
+windows-test: windows-package build
 	WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
-	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(WINDOWS_BUILD)/traktory.exe \
+	rm -rf $(UNZIPPED) && mkdir -p $(UNZIPPED)
+	cd $(UNZIPPED) && cmake -E tar xf ../traktory-*-windows.zip
+	test -f $(UNZIPPED)/README.txt && test -f $(UNZIPPED)/LICENSE.txt
+	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(UNZIPPED)/traktory.exe \
 	  ./$(BUILD)/tests/end_to_end_tests --gtest_filter='Wine.*'
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
@@ -71,7 +97,7 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) build-asan build-tsan build-fuzz
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -70,8 +70,8 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
             options.scale = *scale;
         } else if (arg == "--size") {
             if (!parse_size(*value, options)) {
-                parsed.error = "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not " +
-                               quoted(*value);
+                parsed.error =
+                    "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not " + quoted(*value);
                 return parsed;
             }
         } else if (arg.starts_with("-")) {

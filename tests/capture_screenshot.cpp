@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/png.h"
 #include "tests/support/program_under_test.h"
+#include "tools/png.h"
 
 using namespace testing_support;
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const auto pixels = program.pixels();
     program.terminal().send("9");
     program.terminal().wait_exit();
-    if (!write_png(argv[1], pixels, program.window().width, program.window().height)) {
+    if (!tools::write_png(argv[1], pixels, program.window().width, program.window().height)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

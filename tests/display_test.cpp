@@ -50,10 +50,9 @@ TEST(Depth, EightBitsWithAFullColormapShowTheNearestColours) {
     REQUIRE_XVFB();
     int taken = 0;
     Program program(ProgramSetup{
-        .width = 800,
-        .height = 600,
-        .depth = 8,
-        .before_start = [&](X11Client& client) { taken = client.fill_colormap_near_palette(); }});
+        .width = 800, .height = 600, .depth = 8, .before_start = [&](X11Client& client) {
+            taken = client.fill_colormap_near_palette();
+        }});
     EXPECT_GT(taken, 100);
     ASSERT_TRUE(program.started());
     EXPECT_TRUE(program.shows_in_palette(offscreen(800, 600, scene)));
@@ -86,11 +85,11 @@ TEST_P(Scale, ShowsEachSurfacePixelAsABlock) {
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.window().width, 3840);
     const int width = 3840 / c.scale, height = 2160 / c.scale;
-    EXPECT_TRUE(program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160),
-                              10000));
+    EXPECT_TRUE(
+        program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160), 10000));
     program.client().clear(program.window().id, 101, 333, 77, 55);
-    EXPECT_TRUE(program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160),
-                              10000));
+    EXPECT_TRUE(
+        program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160), 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,10 +126,8 @@ TEST(ChosenSize, OpensANormalWindowOfThatClientSize) {
 
 TEST(ChosenSize, IsNotMaximizedUnderAWindowManager) {
     REQUIRE_PROGRAMS("Xvfb", "openbox");
-    Program program(ProgramSetup{.width = 1920,
-                          .height = 1080,
-                          .args = {"--size=800x600"},
-                          .window_manager = "openbox"});
+    Program program(ProgramSetup{
+        .width = 1920, .height = 1080, .args = {"--size=800x600"}, .window_manager = "openbox"});
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.window().width, 800);
     EXPECT_EQ(program.window().height, 600);
@@ -160,9 +157,9 @@ TEST(Focus, StaysWithTheTerminalTheProgramWasStartedIn) {
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     // Key 4, typed on the keyboard, clears the window.
     type_on_keyboard(server.display(), "4");
-    EXPECT_TRUE(client.wait_for_pixels(window->id, window->width, window->height,
-                                       offscreen(window->width, window->height,
-                                                 [] { ClearDevice(); })));
+    EXPECT_TRUE(
+        client.wait_for_pixels(window->id, window->width, window->height,
+                               offscreen(window->width, window->height, [] { ClearDevice(); })));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     type_on_keyboard(server.display(), "9");
     EXPECT_TRUE(terminal.wait_exit().exited);

@@ -1,11 +1,11 @@
-#include "tests/support/png.h"
+#include "tools/png.h"
 
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 
-namespace testing_support {
+namespace tools {
 
 bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,
                int height) {
@@ -48,4 +48,4 @@ bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, i
     return std::fclose(file) == 0;
 }
 
-}  // namespace testing_support
+}  // namespace tools

@@ -5,10 +5,10 @@
 
 #include "platform/palette.h"
 
-namespace testing_support {
+namespace tools {
 
 // Writes an RGB image as a PNG file.
 bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, int width,
                int height);
 
-}  // namespace testing_support
+}  // namespace tools

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Installs the Debian package on this machine (as root), uses the installed program as a
+# user would, and removes it again: nothing may be left behind.
+#   package_test.sh PACKAGE.deb
+set -eu
+deb=$1
+work=$(mktemp -d)
+trap 'tmux -L traktory-package kill-server 2>/dev/null || true; kill ${server:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+# The games are on a user's search path on Debian, not on root's.
+PATH=$PATH:/usr/local/games:/usr/games
+export PATH
+fail() {
+    echo "package test: $*" >&2
+    exit 1
+}
+
+lintian --fail-on error "$deb" || fail "lintian found errors"
+dpkg -i "$deb" || apt-get -f install -y
+files=$(dpkg -L traktory)
+
+[ "$(traktory --version)" = "traktory 1.0.0" ] || fail "traktory --version: $(traktory --version)"
+man -l /usr/share/man/man6/traktory.6.gz | grep -q 'TRAKTORY(6)' || fail "man -l cannot render it"
+man 6 traktory | grep -q 'tractor race' || fail "man 6 traktory does not find it"
+desktop-file-validate /usr/share/applications/traktory.desktop || fail "the desktop entry"
+
+# The installed program in a terminal of its own, its window on a private X server: its
+# menu comes, and key 9 ends it with 0.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+while [ ! -s "$work/display" ]; do sleep 0.1; done
+tmux -L traktory-package new-session -d -x 80 -y 24 \
+    "DISPLAY=:$(cat "$work/display") traktory; echo \$? > $work/status"
+for _ in $(seq 100); do
+    tmux -L traktory-package capture-pane -p | grep -q '9) koniec' && break
+    sleep 0.1
+done
+tmux -L traktory-package capture-pane -p | grep -q '9) koniec' || fail "no menu"
+tmux -L traktory-package send-keys 9
+for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "key 9 did not end it with 0"
+
+dpkg --purge traktory
+for file in $files; do
+    case "$file" in
+        /usr/share/doc/traktory* | /usr/games/traktory | /usr/share/*/traktory*)
+            [ ! -e "$file" ] || fail "$file is left behind" ;;
+    esac
+done
+echo "package test: installed, used and removed"
