@@ -2,6 +2,7 @@
 
 // The console the program was started from, one backend per operating system.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ bool clear();
 bool write(std::string_view text);
 // The next key press, waited for without limit; nullopt when the input is lost.
 std::optional<Key> read_key();
+// Whether keys come from a console or terminal, where Enter sends CR and LF is a key of its
+// own; from a pipe or a file LF ends a line.
+bool keys_from_terminal();
+// Suspends the program for the time, one plain sleep; keys typed meanwhile are taken in as
+// they arrive, so that their timing is known when they are read.
+void pause(std::chrono::milliseconds time);
 
 // Why the last call failed.
 std::string last_error();

@@ -45,6 +45,10 @@ std::string utf8(char32_t u) {
 
 }  // namespace
 
+char32_t cp437_to_unicode(std::uint8_t c) {
+    return unicode_of(c);
+}
+
 std::string cp437_to_utf8(std::uint8_t c) {
     return utf8(unicode_of(c));
 }

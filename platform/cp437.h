@@ -7,7 +7,9 @@
 namespace traktory {
 
 // The console's character set: code page 437, glyphs for control codes included.
-// Returns the UTF-8 of the glyph that shows byte c (NUL shows as a space).
+// The Unicode character of the glyph that shows byte c (NUL shows as a space).
+char32_t cp437_to_unicode(std::uint8_t c);
+// The same as UTF-8.
 std::string cp437_to_utf8(std::uint8_t c);
 
 // The code-page-437 byte of a Unicode character, if the code page has it.

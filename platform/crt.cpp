@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -67,7 +66,8 @@ char ReadKey() {
 }
 
 void Readln() {
-    LineEditor editor;
+    LineEditor editor(console::keys_from_terminal() ? LineEditor::kEnterEnds
+                                                    : LineEditor::kEnterOrLfEnds);
     if (pending_code) {
         show(editor.feed(Key::character(*pending_code)).echo);
         pending_code.reset();
@@ -80,5 +80,5 @@ void Readln() {
 }
 
 void Delay(std::uint16_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    console::pause(std::chrono::milliseconds(ms));
 }

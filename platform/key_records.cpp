@@ -101,6 +101,9 @@ std::optional<Key> KeyRecordDecoder::feed(const KeyRecord& r) {
     }
     if (const auto key = cursor_or_function_key(r.virtual_key))
         return key->with(modifier_of(r.control_state));
+    if (r.virtual_key == kClear) return pc_key::kCenter.with(modifier_of(r.control_state));
+    const bool ctrl = r.control_state & (kLeftCtrl | kRightCtrl);
+    if (r.virtual_key == '2' && ctrl && r.character == 0) return pc_key::kCtrl2;
     if (r.virtual_key == kTab && (r.control_state & kShift))
         return pc_key::kShiftTab.with(Modifier::none);
     if (left_alt) {

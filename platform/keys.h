@@ -51,7 +51,12 @@ namespace pc_key {
 constexpr PcKey kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
     kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
     kPageUp{73, 73, 132, 153}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
-    kDelete{83, 83, 147, 163}, kShiftTab{15, 15, 15, 15};
+    kDelete{83, 83, 147, 163}, kShiftTab{15, 15, 15, 15},
+    // The keypad's 5 without Num Lock (with Alt it is a digit of a character code).
+    kCenter{76, 76, 143, 76};
+
+// The code of Ctrl+2, the key of character 0.
+constexpr Key kCtrl2 = Key::special(3);
 
 // F1 .. F12.
 constexpr PcKey function(int n) {

@@ -25,7 +25,9 @@ LineEditor::Step LineEditor::feed(Key key) {
     }
     switch (key.code) {
         case 13:
+            return {"\r\n", true};
         case 10:
+            if (end_ == kEnterEnds) return type(key.code);
             return {"\r\n", true};
         case kBackspace:
             // Only the last character can be taken back.

@@ -14,6 +14,11 @@ class LineEditor {
   public:
     static constexpr std::size_t kMaxLength = 254;
 
+    // Which keys end the line: Enter (CR) from a terminal, where Ctrl+J (LF) is a character
+    // of the line; CR or LF from a pipe or a file, where LF is the line end.
+    enum LineEnd { kEnterEnds, kEnterOrLfEnds };
+    explicit LineEditor(LineEnd end = kEnterOrLfEnds) : end_(end) {}
+
     struct Step {
         // Console bytes that show the change: characters, BS (8) for one column left, and
         // CR LF when the line ends.
@@ -31,6 +36,7 @@ class LineEditor {
     Step erase_line();
     Step move_to(std::size_t position);
 
+    LineEnd end_;
     std::string line_;
     std::size_t cursor_ = 0;
 };

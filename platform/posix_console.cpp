@@ -1,41 +1,77 @@
-// The console on a POSIX terminal: termios for the key-by-key mode, signals to give the
-// terminal back whenever the process stops or dies.
+// The console on a POSIX terminal: termios for the key-by-key mode, the terminal database
+// for what the terminal can do and what its keys send, the locale for its character set,
+// and signals to give the terminal back whenever the process stops or dies.
 
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_text.h"
 
+// The terminal database; after the standard headers, since it defines many short macros.
+#include <term.h>
+
 namespace traktory::console {
 namespace {
 
-constexpr int kEscapeWaitMs = 50;  // how long the rest of an escape sequence may take
+using Clock = std::chrono::steady_clock;
 
 bool input_tty = false;
 bool output_tty = false;
 termios original{};
 termios keywise{};
 std::string error_text;
-std::vector<std::uint8_t> unread;  // bytes read but not yet decoded
+bool input_lost = false;
+
+TerminalCharset charset = utf8_charset();
+TerminalInput input;
+std::deque<std::uint8_t> piped;  // bytes from a pipe or a file, each a key
+
+// What the terminal can do. Without a way to clear it (a dumb terminal) no escape sequence
+// is sent at all.
+std::string clear_sequence = "\x1b[H\x1b[2J";
+bool moves_by_escapes = true;
+// Written when the program takes the terminal and when it gives it back: the keypad's
+// transmit mode, and xterm's Meta-sends-Escape mode, saved and restored.
+std::string take_sequence;
+std::string give_back_sequence;
+
+// What the console shows since it was last cleared, to show it again after a stop.
+std::string shown;
+volatile std::sig_atomic_t continued = 0;
+
+void write_raw(const std::string& bytes) {
+    if (!bytes.empty() && ::write(STDOUT_FILENO, bytes.data(), bytes.size()) < 0) {
+        // Nothing to be done about a terminal that cannot be written to here.
+    }
+}
 
 bool foreground() {
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
+// Both are safe in a signal handler: tcsetattr and write only.
 void apply_keywise_mode() {
     tcsetattr(STDIN_FILENO, TCSANOW, &keywise);
+    write_raw(take_sequence);
 }
 void restore_mode() {
+    write_raw(give_back_sequence);
     tcsetattr(STDIN_FILENO, TCSANOW, &original);
 }
 
@@ -74,12 +110,14 @@ void on_stop_signal(int) {
     // Continued.
     install(SIGTSTP, on_stop_signal, SA_RESTART);
     if (foreground()) apply_keywise_mode();
+    continued = 1;
     errno = saved;
 }
 
 void on_continue_signal(int) {
     const int saved = errno;
     if (foreground()) apply_keywise_mode();
+    continued = 1;
     errno = saved;
 }
 
@@ -94,6 +132,128 @@ void hold_closed_descriptor(int fd, int flags) {
     }
 }
 
+// One character through iconv, or nothing where the conversion has none.
+std::optional<std::string> convert(const char* to, const char* from, std::string text) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    char out[16];
+    char* in_at = text.data();
+    std::size_t in_left = text.size();
+    char* out_at = out;
+    std::size_t out_left = sizeof out;
+    const bool done =
+        iconv(cd, &in_at, &in_left, &out_at, &out_left) != static_cast<size_t>(-1) && in_left == 0;
+    iconv_close(cd);
+    if (!done) return std::nullopt;
+    return std::string(out, static_cast<std::size_t>(out_at - out));
+}
+
+std::string utf32(char32_t u) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The locale's character set, as every terminal program takes it.
+TerminalCharset locale_charset() {
+    std::setlocale(LC_CTYPE, "");
+    const std::string codeset = nl_langinfo(CODESET);
+    if (codeset == "UTF-8") return utf8_charset();
+    return single_byte_charset(
+        [&](char32_t u) -> std::optional<std::uint8_t> {
+            const auto b = convert(codeset.c_str(), "UTF-32LE", utf32(u));
+            if (!b || b->size() != 1) return std::nullopt;
+            return static_cast<std::uint8_t>((*b)[0]);
+        },
+        [&](std::uint8_t b) -> std::optional<char32_t> {
+            const auto u =
+                convert("UTF-32LE", codeset.c_str(), std::string(1, static_cast<char>(b)));
+            if (!u || u->size() != 4) return std::nullopt;
+            char32_t value = 0;
+            for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>((*u)[i]);
+            return value;
+        },
+        [](char32_t u) { return convert("ASCII//TRANSLIT", "UTF-32LE", utf32(u)).value_or(""); });
+}
+
+std::string expanded;  // what tputs writes, padding taken out
+int collect(int c) {
+    expanded += static_cast<char>(c);
+    return c;
+}
+
+// A string capability of the terminal, ready to send; empty where it has none.
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+    expanded.clear();
+    tputs(value, 1, collect);
+    return expanded;
+}
+
+// The keys the terminal database names for this terminal, by their PC key codes.
+std::vector<std::pair<std::string, Key>> named_keys() {
+    std::vector<std::pair<std::string, Key>> keys;
+    auto add = [&](const char* name, Key key) {
+        const std::string sequence = capability(name);
+        if (sequence.size() >= 2 && sequence[0] == '\x1b') keys.emplace_back(sequence, key);
+    };
+    using namespace pc_key;
+    const struct {
+        const char* plain;
+        const char* shifted;
+        const char* alt;
+        const char* ctrl;
+        PcKey key;
+    } cursor_keys[] = {
+        {"kcuu1", "kri", "kUP3", "kUP5", kUp},      {"kcud1", "kind", "kDN3", "kDN5", kDown},
+        {"kcub1", "kLFT", "kLFT3", "kLFT5", kLeft}, {"kcuf1", "kRIT", "kRIT3", "kRIT5", kRight},
+        {"khome", "kHOM", "kHOM3", "kHOM5", kHome}, {"kend", "kEND", "kEND3", "kEND5", kEnd},
+        {"kich1", "kIC", "kIC3", "kIC5", kInsert},  {"kdch1", "kDC", "kDC3", "kDC5", kDelete},
+        {"kpp", "kPRV", "kPRV3", "kPRV5", kPageUp}, {"knp", "kNXT", "kNXT3", "kNXT5", kPageDown},
+    };
+    for (const auto& k : cursor_keys) {
+        add(k.plain, k.key.with(Modifier::none));
+        add(k.shifted, k.key.with(Modifier::shift));
+        add(k.alt, k.key.with(Modifier::alt));
+        add(k.ctrl, k.key.with(Modifier::ctrl));
+    }
+    add("kcbt", kShiftTab.with(Modifier::none));
+    add("kb2", kCenter.with(Modifier::none));
+    // F1 .. F12, then with Shift, Ctrl and Alt, as xterm numbers them.
+    const Modifier by_block[] = {Modifier::none, Modifier::shift, Modifier::ctrl, Modifier::none,
+                                 Modifier::alt};
+    for (int block = 0; block < 5; ++block) {
+        if (block == 3) continue;  // Ctrl with Shift takes Ctrl's codes, named already
+        for (int n = 1; n <= 12; ++n) {
+            const std::string name = "kf" + std::to_string(block * 12 + n);
+            add(name.c_str(), function(n).with(by_block[block]));
+        }
+    }
+    return keys;
+}
+
+// Learns from the terminal database what the terminal can do, for a terminal it knows; an
+// unknown one is spoken to as the common terminals are.
+TerminalKeyboard learn_terminal() {
+    TerminalKeyboard keyboard;
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) return keyboard;
+    clear_sequence = capability("clear");
+    moves_by_escapes = !clear_sequence.empty();
+    keyboard.sequences = named_keys();
+    if (!input_tty) return keyboard;
+    take_sequence = capability("smkx");
+    give_back_sequence = capability("rmkx");
+    const char* term = std::getenv("TERM");
+    if (term && std::string_view(term).starts_with("xterm")) {
+        // Alt with a key as Esc and the key, not the key with its eighth bit set.
+        take_sequence += "\x1b[?1036s\x1b[?1036h";
+        give_back_sequence = "\x1b[?1036r" + give_back_sequence;
+    }
+    return keyboard;
+}
+
 }  // namespace
 
 void start() {
@@ -104,6 +264,11 @@ void start() {
     std::signal(SIGPIPE, SIG_IGN);
     output_tty = isatty(STDOUT_FILENO);
     input_tty = tcgetattr(STDIN_FILENO, &original) == 0;
+    charset = locale_charset();
+    TerminalKeyboard keyboard;
+    if (output_tty) keyboard = learn_terminal();
+    if (!charset.utf8) keyboard.typed = charset.typed;
+    input = TerminalInput(std::move(keyboard));
     if (!input_tty) return;
 
     keywise = original;
@@ -121,31 +286,29 @@ void start() {
 
 namespace {
 
-// Waits up to timeout_ms (without limit when absent) for input and keeps what is there:
-// the number of bytes, 0 when the time ran out, nullopt when the input is lost.
-std::optional<std::size_t> read_input(std::optional<int> timeout_ms) {
+// Takes in what the input has, waiting up to timeout_ms (without limit when negative): the
+// number of bytes, 0 when the time ran out or a signal came, nullopt when the input is lost.
+std::optional<std::size_t> read_input(int timeout_ms) {
+    if (input_lost) return std::nullopt;
     std::uint8_t buffer[256];
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&input, 1, timeout_ms.value_or(-1));
-        if (ready == 0) return 0;
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const int polled = poll(&ready, 1, timeout_ms);
+    if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
+    if (polled > 0) {
         const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (count > 0) {
-            unread.insert(unread.end(), buffer, buffer + count);
+            if (input_tty)
+                input.add({buffer, static_cast<std::size_t>(count)}, Clock::now());
+            else
+                piped.insert(piped.end(), buffer, buffer + count);
             return static_cast<std::size_t>(count);
         }
-        if (count == 0) {
-            error_text = "end of input";
-            return std::nullopt;
-        }
-        if (errno == EINTR || errno == EAGAIN) continue;
-        break;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+        error_text = count == 0 ? "end of input" : std::strerror(errno);
+    } else {
+        error_text = std::strerror(errno);
     }
-    error_text = std::strerror(errno);
+    input_lost = true;
     return std::nullopt;
 }
 
@@ -162,37 +325,72 @@ bool write_all(std::string_view bytes) {
     return true;
 }
 
+std::string as_shown(std::string_view text) {
+    return terminal_text(text, charset, output_tty, moves_by_escapes);
+}
+
+// After a stop the shell has written over the screen: show again what it showed.
+void show_again() {
+    if (!output_tty || clear_sequence.empty()) return;
+    write_all(clear_sequence + as_shown(shown));
+}
+
 }  // namespace
 
 // Input that is not a terminal gives its bytes as keys; a terminal's bytes are decoded.
 std::optional<Key> read_key() {
     for (;;) {
-        if (unread.empty() && !read_input(std::nullopt)) return std::nullopt;
+        if (continued) {
+            continued = 0;
+            show_again();
+        }
         if (!input_tty) {
-            const Key key = Key::character(unread.front());
-            unread.erase(unread.begin());
-            return key;
+            if (!piped.empty()) {
+                const Key key = Key::character(piped.front());
+                piped.pop_front();
+                return key;
+            }
+            if (!read_input(-1)) return std::nullopt;
+            continue;
         }
-        Decoded decoded = decode_key(unread, true);
-        // An unfinished sequence waits a moment for its rest, then counts as it stands.
-        if (decoded.status == DecodeStatus::incomplete) {
-            const auto more = read_input(kEscapeWaitMs);
-            if (!more) return std::nullopt;
-            if (*more > 0) continue;
-            decoded = decode_key(unread, false);
+        const auto now = Clock::now();
+        const auto next = input.next(now);
+        if (next.key) return next.key;
+        int timeout_ms = -1;
+        if (next.wait_until)
+            timeout_ms = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count());
+        if (!read_input(std::max(timeout_ms, next.wait_until ? 0 : -1))) return std::nullopt;
+    }
+}
+
+bool keys_from_terminal() {
+    return input_tty;
+}
+
+// Sleeps in poll on a terminal's input, so that keys are taken in when they arrive; the
+// deadline is taken at the call, so the pause never ends early.
+void pause(std::chrono::milliseconds time) {
+    const auto deadline = Clock::now() + time;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        if (!input_tty || input_lost || !foreground()) {
+            std::this_thread::sleep_for(deadline - now);
+            continue;
         }
-        unread.erase(unread.begin(), unread.begin() + static_cast<long>(decoded.consumed));
-        if (decoded.status == DecodeStatus::key) return decoded.key;
+        read_input(static_cast<int>(left.count()));
     }
 }
 
 bool write(std::string_view text) {
-    return write_all(terminal_text(text, output_tty));
+    if (output_tty) shown += text;
+    return write_all(as_shown(text));
 }
 
-// Only a terminal has a screen to clear.
+// Only a terminal that can clear itself is cleared.
 bool clear() {
-    return !output_tty || write_all("\x1b[H\x1b[2J");
+    shown.clear();
+    return !output_tty || write_all(clear_sequence);
 }
 
 std::string last_error() {

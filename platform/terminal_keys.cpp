@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -87,14 +88,58 @@ std::optional<PcKey> letter_key(std::uint8_t final) {
             return pc_key::function(4);
         case 'Z':
             return kShiftTab;
+        case 'E':
+            return kCenter;  // the keypad's 5 without Num Lock
         default:
             return std::nullopt;
     }
 }
 
-// The keypad in application mode sends SS3 with these finals.
+// rxvt's cursor keys: lower-case finals, with Shift after CSI and with Ctrl after SS3.
+std::optional<PcKey> rxvt_cursor_key(std::uint8_t final) {
+    switch (final) {
+        case 'a':
+            return kUp;
+        case 'b':
+            return kDown;
+        case 'c':
+            return kRight;
+        case 'd':
+            return kLeft;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The xterm parameter of rxvt's suffixes after a key number: ~ alone, $ Shift, ^ Ctrl,
+// @ Ctrl and Shift.
+std::optional<int> rxvt_suffix(std::uint8_t final) {
+    switch (final) {
+        case '~':
+            return 1;
+        case '$':
+            return 1 + kShift;
+        case '^':
+            return 1 + kCtrl;
+        case '@':
+            return 1 + kShift + kCtrl;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The keypad's digit keys in application mode, as rxvt sends them without Num Lock (with
+// Num Lock every terminal sends the digits themselves): the keys printed under the digits.
+std::optional<PcKey> keypad_cursor_key(std::uint8_t final) {
+    static constexpr PcKey keys[] = {kInsert, kEnd,   kDown, kPageDown, kLeft,
+                                     kCenter, kRight, kHome, kUp,       kPageUp};
+    if (final >= 'p' && final <= 'y') return keys[final - 'p'];
+    if (final == 'n') return kDelete;
+    return std::nullopt;
+}
+
+// The keypad's other keys in application mode, which send the same with Num Lock or without.
 std::optional<std::uint8_t> keypad_character(std::uint8_t final) {
-    if (final >= 'p' && final <= 'y') return static_cast<std::uint8_t>('0' + final - 'p');
     switch (final) {
         case 'M':
             return 13;
@@ -108,8 +153,6 @@ std::optional<std::uint8_t> keypad_character(std::uint8_t final) {
             return ',';
         case 'm':
             return '-';
-        case 'n':
-            return '.';
         case 'o':
             return '/';
         default:
@@ -157,20 +200,26 @@ Decoded decode_csi(std::span<const std::uint8_t> bytes, bool more_may_follow, bo
         return ignored(start + 2);
     }
     std::size_t end = start;
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    // rxvt ends a key number with $, which elsewhere would be an intermediate byte.
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F &&
+           !(bytes[end] == '$' && end > start))
+        ++end;
     if (end == bytes.size()) return more_may_follow ? incomplete() : alt_with('[');
     const std::uint8_t final = bytes[end];
     const std::size_t consumed = end + 1;
-    if (final < 0x40 || final > 0x7E) return ignored(end);  // broken off by another byte
+    if (final < 0x24 || final > 0x7E || (final > '$' && final < 0x40))
+        return ignored(end);  // broken off by another byte
     const auto numbers = parameters(bytes.subspan(start, end - start));
-    const int given = numbers.size() > 1 ? numbers[1] : 1;
+    const int given = numbers.size() > 1 ? numbers[1] : rxvt_suffix(final).value_or(1);
     const int modifier = alt ? with_alt(given) : given;
-    if (final == '~') {
+    if (rxvt_suffix(final)) {
         if (const auto k = tilde_key(numbers[0]))
             return key(consumed, with_modifiers(*k, modifier));
         return ignored(consumed);
     }
     if (const auto k = letter_key(final)) return key(consumed, with_modifiers(*k, modifier));
+    if (const auto k = rxvt_cursor_key(final))
+        return key(consumed, with_modifiers(*k, alt ? with_alt(1 + kShift) : 1 + kShift));
     return ignored(consumed);
 }
 
@@ -184,6 +233,9 @@ Decoded decode_ss3(std::span<const std::uint8_t> bytes, bool more_may_follow, bo
     const int given = end > start ? parameters(bytes.subspan(start, end - start))[0] : 1;
     const int modifier = alt ? with_alt(given) : given;
     if (const auto k = letter_key(final)) return key(end + 1, with_modifiers(*k, modifier));
+    if (const auto k = rxvt_cursor_key(final))
+        return key(end + 1, with_modifiers(*k, alt ? with_alt(1 + kCtrl) : 1 + kCtrl));
+    if (const auto k = keypad_cursor_key(final)) return key(end + 1, with_modifiers(*k, modifier));
     if (const auto c = keypad_character(final)) return key(end + 1, Key::character(*c));
     return ignored(end + 1);
 }
@@ -221,15 +273,62 @@ Decoded decode_utf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
     return key(length, Key::character(cp437_from_unicode(u).value_or('?')));
 }
 
+// The longest of the terminal's own sequences that the bytes begin with; incomplete while
+// the bytes are the start of a longer one.
+std::optional<Decoded> named_sequence(std::span<const std::uint8_t> bytes, bool more_may_follow,
+                                      const TerminalKeyboard& keyboard) {
+    const std::string_view have(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::optional<Decoded> found;
+    bool longer_possible = false;
+    for (const auto& [sequence, k] : keyboard.sequences) {
+        if (have.starts_with(sequence)) {
+            if (!found || found->consumed < sequence.size()) found = key(sequence.size(), k);
+        } else if (std::string_view(sequence).starts_with(have)) {
+            longer_possible = true;
+        }
+    }
+    if (longer_possible && more_may_follow) return incomplete();
+    return found;
+}
+
 }  // namespace
 
-Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow) {
+Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow,
+                   const TerminalKeyboard& keyboard) {
     if (bytes.empty()) return incomplete();
     const std::uint8_t first = bytes[0];
-    if (first == kEsc) return decode_escape(bytes, more_may_follow);
+    if (first == kEsc) {
+        if (const auto named = named_sequence(bytes, more_may_follow, keyboard)) return *named;
+        return decode_escape(bytes, more_may_follow);
+    }
+    if (first == 0) return key(1, pc_key::kCtrl2);        // also Ctrl+Space and Ctrl+@
     if (first == 0x7F) return key(1, Key::character(8));  // the Backspace key
     if (first < 0x80) return key(1, Key::character(first));
+    if (keyboard.typed) return key(1, Key::character((*keyboard.typed)[first - 0x80]));
     return decode_utf8(bytes, more_may_follow);
+}
+
+void TerminalInput::add(std::span<const std::uint8_t> bytes, Clock::time_point arrived) {
+    for (std::uint8_t b : bytes) bytes_.emplace_back(b, arrived);
+}
+
+TerminalInput::Next TerminalInput::next(Clock::time_point now) {
+    // No key is longer than this; a long paste is decoded a stretch at a time.
+    constexpr std::size_t kLongestKey = 64;
+    for (;;) {
+        if (bytes_.empty()) return {};
+        std::vector<std::uint8_t> run{bytes_[0].first};
+        std::size_t end = 1;
+        while (end < bytes_.size() && end < kLongestKey &&
+               bytes_[end].second - bytes_[end - 1].second <= kKeyGap)
+            run.push_back(bytes_[end++].first);
+        const auto last = bytes_[end - 1].second;
+        const bool more_may_follow = end == bytes_.size() && now - last <= kKeyGap;
+        const Decoded decoded = decode_key(run, more_may_follow, keyboard_);
+        if (decoded.status == DecodeStatus::incomplete) return {std::nullopt, last + kKeyGap};
+        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(decoded.consumed));
+        if (decoded.status == DecodeStatus::key) return {decoded.key, std::nullopt};
+    }
 }
 
 }  // namespace traktory

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -182,6 +184,14 @@ std::optional<Key> read_key() {
                           static_cast<std::uint8_t>(k.uChar.AsciiChar), k.dwControlKeyState});
         if (key) return key;
     }
+}
+
+bool keys_from_terminal() {
+    return input_console;
+}
+
+void pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
 }
 
 std::string last_error() {

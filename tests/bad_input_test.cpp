@@ -24,7 +24,9 @@ TEST(BadInput, EveryByteAtTheMenu) {
         if (std::string("12349").find(static_cast<char>(b)) != std::string::npos && b != 0)
             continue;
         if (b == 3 || b == 0x1A || b == 0x1C) continue;
-        ASSERT_TRUE(program.answers_wrong_key(std::string(1, static_cast<char>(b)))) << b;
+        // NUL is the PC keyboard's Ctrl+2: 0, then 3 as the line's first character.
+        const std::string echo = b == 0 ? traktory::cp437_to_utf8(3) : "";
+        ASSERT_TRUE(program.answers_wrong_key(std::string(1, static_cast<char>(b)), echo)) << b;
     }
     EXPECT_TRUE(program.shows(offscreen(1366, 768, scene)));
     program.terminal().send("9");

@@ -10,7 +10,7 @@ module_of() {
     case "$1" in
         platform/system.*) echo runtime ;;
         platform/keys.*) echo keys ;;
-        platform/cp437.* | platform/terminal_keys.* | platform/terminal_text.*) echo terminal ;;
+        platform/cp437.* | platform/terminal_charset.* | platform/terminal_keys.* | platform/terminal_text.*) echo terminal ;;
         platform/key_records.*) echo key_records ;;
         platform/crt.* | platform/console.h | platform/line_edit.* | platform/*_console.cpp)
             echo crt ;;
@@ -27,7 +27,7 @@ allowed_for() {
         runtime | keys) echo "" ;;
         graph) echo "platform/system.h" ;;
         terminal | key_records) echo "platform/keys.h" ;;
-        crt) echo "platform/system.h platform/keys.h platform/terminal_keys.h platform/terminal_text.h platform/key_records.h" ;;
+        crt) echo "platform/system.h platform/keys.h platform/terminal_charset.h platform/terminal_keys.h platform/terminal_text.h platform/key_records.h" ;;
         scene) echo "platform/graph.h" ;;
         race) echo "platform/graph.h platform/crt.h platform/system.h scene/landscape.h scene/tractor.h" ;;
         app) echo "platform/graph.h platform/crt.h platform/system.h scene/landscape.h scene/tractor.h race/race.h" ;;

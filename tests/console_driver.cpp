@@ -1,8 +1,9 @@
 // Runs the console library the way a test asks:
-//   keys       writes the code of every key it reads
+//   keys [LOG] writes the code of every key it reads (and appends it to LOG)
 //   readln     reads lines, writing "done" after each
 //   screen     writes lines with control characters after a ClrScr, then waits for a key
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         ReadKey();
         Halt(0);
     }
+    FILE* log = mode == "keys" && argc > 2 ? std::fopen(argv[2], "a") : nullptr;
     Writeln("ready");
     for (;;) {
         if (mode == "readln") {
@@ -33,7 +35,9 @@ int main(int argc, char** argv) {
         } else {
             const char key = ReadKey();
             if (key == 'q') Halt(0);
-            Writeln(std::to_string(static_cast<unsigned char>(key)));
+            const std::string code = std::to_string(static_cast<unsigned char>(key));
+            Writeln(code);
+            if (log) std::fprintf(log, "%s ", code.c_str()), std::fflush(log);
         }
     }
 }

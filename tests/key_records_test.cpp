@@ -70,7 +70,10 @@ TEST(KeyRecords, BecomeReadKeyCodes) {
          {down(0x10), down(0x11), down(0x12), down(0x14), down(0x90), down(0x91), down(0xA0)},
          {}},
         {"releases", {up('1', '1'), up(0x26)}, {}},
-        {"keypad 5 without num lock", {down(0x0C)}, {}},
+        {"keypad 5 without num lock", {down(0x0C)}, {0, 76}},
+        {"ctrl keypad 5 without num lock", {down(0x0C, 0, kLeftCtrl)}, {0, 143}},
+        {"ctrl 2", {down('2', 0, kLeftCtrl)}, {0, 3}},
+        {"ctrl 2 as the layout's character", {down('2', '@', kRightCtrl | kLeftCtrl)}, {'@'}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_keys(c.records), c.codes) << c.name;
 }

@@ -82,6 +82,13 @@ TEST(LineEditor, EnterEndsTheLineWithCrLf) {
     }
 }
 
+TEST(LineEditor, FromATerminalCtrlJIsACharacterOfTheLine) {
+    LineEditor editor(LineEditor::kEnterEnds);
+    for (const Key k : typed("a\nb")) EXPECT_FALSE(editor.feed(k).done);
+    EXPECT_EQ(editor.line(), "a\nb");
+    EXPECT_TRUE(editor.feed(kEnter).done);
+}
+
 TEST(LineEditor, StoresAtMost254CharactersButStillOverwrites) {
     LineEditor editor;
     std::string echo;

@@ -21,8 +21,11 @@ TEST(Program, ShowsTheMenuAndTheLandscape) {
         EXPECT_EQ(program.window().width, width);
         EXPECT_EQ(program.window().height, height);
         EXPECT_TRUE(program.shows(offscreen(width, height, scene))) << width;
-        // Nothing came before the menu: the first bytes clear the screen.
-        EXPECT_EQ(program.terminal().output().rfind("\x1b[H\x1b[2J", 0), 0u);
+        // Nothing came before the menu: the first bytes set xterm's keypad and Meta modes
+        // and clear the screen.
+        EXPECT_EQ(program.terminal().output().rfind(
+                      "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h\x1b[H\x1b[2J", 0),
+                  0u);
     }
 }
 

@@ -65,7 +65,11 @@ inline const KeyCase kKeyTable[] = {
     {"alt up as esc prefix", "\x1b\x1b[A", {0, 152}},
     {"shift tab", "\x1b[Z", {0, 15}},
     {"keypad enter", "\x1bOM", {13}},
-    {"keypad 7", "\x1bOw", {'7'}},
+    {"keypad 7 without num lock (rxvt)", "\x1bOw", {0, 71}},
+    {"keypad 5 without num lock (rxvt)", "\x1bOu", {0, 76}},
+    {"keypad 5 without num lock (xterm)", "\x1bOE", {0, 76}},
+    {"keypad 5 without num lock (st)", "\x1b[E", {0, 76}},
+    {"keypad minus", "\x1bOm", {'-'}},
     {"alt a",
      "\x1b"
      "a",
@@ -102,6 +106,19 @@ inline const KeyCase kKeyTable[] = {
      {0xE9, 'a'}},
     {"stray continuation", "\x80", {0x80}},
     {"keys in a row", "1\x1b[A2", {'1', 0, 72, '2'}},
+    {"ctrl 2 (nul)", std::string(1, '\0'), {0, 3}},
+    {"rxvt shift up", "\x1b[a", {0, 72}},
+    {"rxvt shift left", "\x1b[d", {0, 75}},
+    {"rxvt ctrl up", "\x1bOa", {0, 141}},
+    {"rxvt ctrl right", "\x1bOc", {0, 116}},
+    {"rxvt alt ctrl left", "\x1b\x1bOd", {0, 115}},
+    {"rxvt ctrl delete", "\x1b[3^", {0, 147}},
+    {"rxvt shift delete", "\x1b[3$", {0, 83}},
+    {"rxvt ctrl shift home", "\x1b[7@", {0, 119}},
+    {"rxvt ctrl end", "\x1b[8^", {0, 117}},
+    {"rxvt ctrl f5", "\x1b[15^", {0, 98}},
+    {"rxvt shift f11", "\x1b[23$", {0, 135}},
+    {"rxvt alt ctrl page up", "\x1b\x1b[5^", {0, 132}},
 };
 
 }  // namespace traktory

@@ -20,7 +20,9 @@ namespace {
 
 [[noreturn]] void exec_program(const std::vector<std::string>& argv,
                                const std::vector<std::string>& env) {
+    // The terminal the tests read, in a UTF-8 locale, unless a test says otherwise.
     setenv("TERM", "xterm", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
     for (const auto& entry : env) {
         const auto eq = entry.find('=');
         const std::string name = entry.substr(0, eq);

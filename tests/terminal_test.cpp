@@ -1,0 +1,238 @@
+// The console on the terminals users have: the locale's character set, TERM, output to a
+// file, keys typed ahead during a race, and coming back after a stop.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/program_under_test.h"
+#include "tests/support/pty_process.h"
+
+namespace {
+
+using namespace testing_support;
+using std::chrono::milliseconds;
+
+std::vector<std::string> driver(const std::string& mode) {
+    return {CONSOLE_DRIVER, mode};
+}
+
+bool has_byte_above_127(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 127) return true;
+    return false;
+}
+
+// A locale of single-byte characters, made for the test: its folder, or "" without the
+// tools to make it.
+std::string latin1_locale() {
+    const std::string folder = testing::TempDir() + "traktory-locales";
+    const std::string command = "mkdir -p " + folder + " && localedef --no-archive -i en_US -f " +
+                                "ISO-8859-1 " + folder + "/en_US.ISO-8859-1 2>/dev/null";
+    return std::system(command.c_str()) == 0 ? folder : "";
+}
+
+TEST(Locale, TheCLocaleGetsPlainAsciiOnly) {
+    PtyProcess p(driver("screen"), {"LC_ALL=C"});
+    ASSERT_TRUE(p.wait_for_text("CR"));
+    EXPECT_FALSE(has_byte_above_127(p.output()));
+    EXPECT_EQ(p.screen().row(0), "bellless");
+    EXPECT_EQ(p.screen().row(3).substr(0, 3), "esc");
+    p.send("x");
+    EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
+    const std::string locales = latin1_locale();
+    if (locales.empty()) {
+        if (programs_required()) FAIL() << "localedef cannot make an ISO-8859-1 locale";
+        GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale; install locales";
+    }
+    const std::vector<std::string> env{"LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1"};
+    {
+        // A line with code page 437's e acute, echoed as Latin-1's byte E9; no C1 control
+        // and no UTF-8 goes out.
+        PtyProcess p(
+            {"/bin/sh", "-c",
+             std::string("printf 'caf\\202\\001\\n' | exec ") + CONSOLE_DRIVER + " readln"},
+            env);
+        p.wait_exit();
+        EXPECT_NE(p.output().find("caf\xe9"), std::string::npos) << p.output();
+        EXPECT_EQ(p.output().find("\xe2"), std::string::npos);
+        for (char c : p.output())
+            EXPECT_FALSE(static_cast<unsigned char>(c) >= 0x80 &&
+                         static_cast<unsigned char>(c) < 0xA0);
+    }
+    PtyProcess p(driver("keys"), env);
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    p.send("\xe9");  // e acute, as a Latin-1 terminal sends it
+    ASSERT_TRUE(p.wait_for([&] { return !p.screen().row(1).empty(); }));
+    EXPECT_EQ(p.screen().row(1), "130");
+    p.send("q");
+    EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+TEST(Term, ADumbTerminalGetsNoEscapeSequences) {
+    PtyProcess p(driver("screen"), {"TERM=dumb"});
+    ASSERT_TRUE(p.wait_for_text("CR"));
+    p.send("x");
+    EXPECT_EQ(p.wait_exit().code, 0);
+    EXPECT_EQ(p.output().find('\x1b'), std::string::npos);
+}
+
+TEST(Term, TheTerminalDatabaseNamesTheKeysAndTheClear) {
+    // A VT52 sends Esc A for Up, which elsewhere is Alt+A, and clears with Esc H Esc J.
+    PtyProcess p(driver("keys"), {"TERM=vt52"});
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    p.send(
+        "\x1b"
+        "A");
+    ASSERT_TRUE(p.wait_for([&] { return p.screen().row(2) == "72"; }));
+    EXPECT_EQ(p.screen().row(1), "0");
+    p.send("q");
+    EXPECT_EQ(p.wait_exit().code, 0);
+    PtyProcess screen(driver("screen"), {"TERM=vt52"});
+    ASSERT_TRUE(screen.wait_for_text("CR"));
+    EXPECT_NE(screen.output().find("\x1bH\x1bJ"), std::string::npos);
+    EXPECT_EQ(screen.output().find("\x1b[2J"), std::string::npos);
+    screen.send("x");
+    screen.wait_exit();
+}
+
+TEST(Output, ToAFileHasLinesEndedByLfAndNoEscapes) {
+    const std::string file = testing::TempDir() + "traktory-console-output";
+    PtyProcess p({"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " screen > " + file});
+    std::this_thread::sleep_for(milliseconds(300));
+    p.send("x");
+    EXPECT_EQ(p.wait_exit().code, 0);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
+    EXPECT_NE(text.str().find("gone after the clear\nbellless\nback\bX\n"), std::string::npos)
+        << text.str();
+}
+
+TEST(TypedAhead, AnEscDuringARaceIsAKeyOfItsOwn) {
+    REQUIRE_XVFB();
+    Program program;
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    t.send("3");
+    std::this_thread::sleep_for(milliseconds(300));
+    for (const char* key : {"\x1b", "\r", "9"}) {
+        t.send(key);
+        std::this_thread::sleep_for(milliseconds(300));
+    }
+    // Esc: a wrong key and a line; Enter ends the line; 9 ends the program.
+    const auto status = t.wait_exit(30000);
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_NE(t.output().find("Nespravna volba"), std::string::npos);
+}
+
+TEST(Stop, ContinuedTheConsoleShowsAgainWhatItShowed) {
+    REQUIRE_XVFB();
+    Program program(1366, 768, true);
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    t.send("5ab");
+    ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == "ab"; }));
+    t.send("\x1a");  // Ctrl+Z
+    ASSERT_TRUE(t.wait_for([&] { return same_mode(t.mode(), t.initial_mode()); }, 5000));
+    // The shell writes its lines meanwhile.
+    t.screen().feed("\r\n[1]+  Stopped   traktory\r\n$ fg\r\ntraktory\r\n");
+    kill(t.pid(), SIGCONT);
+    ASSERT_TRUE(t.wait_for([&] {
+        return t.screen().row(6) == "Nespravna volba" && t.screen().row(7) == "ab" &&
+               t.screen().row(8).empty();
+    }));
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(t.screen().row(r), kMenu[r]);
+    EXPECT_EQ(t.screen().cursor_row(), 7);
+    EXPECT_EQ(t.screen().cursor_col(), 2);
+    // The line goes on where it was.
+    t.send("c\r");
+    ASSERT_TRUE(program.wait_for_menu());
+    t.send("9");
+    EXPECT_EQ(t.wait_exit().code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_support;
+
+struct Emulator {
+    const char* program;  // as installed
+    // What it sends of the keys below that differs from the PC codes: rxvt sends Shift+F1
+    // as F11.
+    std::vector<int> shift_f1;
+};
+
+class RealKeys : public ::testing::TestWithParam<Emulator> {};
+
+// Real key presses (XTEST, as a keyboard makes them) into a terminal emulator running the
+// console: each key reaches ReadKey with the PC keyboard's code.
+TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
+    const auto& emulator = GetParam();
+    REQUIRE_PROGRAMS("Xvfb", "xdotool", emulator.program);
+    Xvfb server(1024, 768);
+    ASSERT_TRUE(server.running());
+    const std::string log = testing::TempDir() + "traktory-keys-" + emulator.program;
+    std::remove(log.c_str());
+    const std::string display = "DISPLAY=" + server.display();
+    PtyProcess terminal(
+        {"/bin/sh", "-c",
+         std::string("exec ") + emulator.program + " -e " + CONSOLE_DRIVER + " keys " + log},
+        {display});
+    // The driver opens its log once it has taken the terminal.
+    for (int i = 0; i < 200 && !std::ifstream(log); ++i)
+        std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(std::ifstream(log)) << emulator.program << " did not start the console";
+    const struct {
+        const char* key;
+        std::vector<int> codes;
+    } keys[] = {
+        {"KP_Home", {0, 71}},      {"KP_Begin", {0, 76}},
+        {"Num_Lock", {}},          {"KP_7", {'7'}},
+        {"KP_5", {'5'}},           {"Num_Lock", {}},
+        {"Up", {0, 72}},           {"ctrl+Up", {0, 141}},
+        {"alt+Up", {0, 152}},      {"Delete", {0, 83}},
+        {"ctrl+Delete", {0, 147}}, {"Insert", {0, 82}},
+        {"Home", {0, 71}},         {"ctrl+End", {0, 117}},
+        {"F1", {0, 59}},           {"shift+F1", emulator.shift_f1},
+        {"ctrl+F5", {0, 98}},      {"F12", {0, 134}},
+        {"alt+x", {0, 45}},        {"Escape", {27}},
+        {"ctrl+2", {0, 3}},        {"ctrl+j", {10}},
+        {"BackSpace", {8}},        {"Return", {13}},
+    };
+    std::string expected;
+    for (const auto& k : keys) {
+        ASSERT_EQ(
+            std::system(("DISPLAY=" + server.display() + " xdotool mousemove 100 100 key " + k.key)
+                            .c_str()),
+            0);
+        std::this_thread::sleep_for(milliseconds(120));
+        for (int code : k.codes) expected += std::to_string(code) + " ";
+    }
+    std::this_thread::sleep_for(milliseconds(300));
+    std::ifstream in(log);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), expected);
+    std::system(("DISPLAY=" + server.display() + " xdotool key q").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, RealKeys,
+                         ::testing::Values(Emulator{"xterm", {0, 84}}, Emulator{"urxvt", {0, 133}},
+                                           Emulator{"st", {0, 84}}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+}  // namespace
