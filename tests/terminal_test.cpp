@@ -78,6 +78,40 @@ TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
     EXPECT_EQ(p.wait_exit().code, 0);
 }
 
+// xterm is put in keypad-transmit mode and told to send Alt as Esc; both are given back on
+// every way out, with the terminal's settings.
+TEST(Term, ModesAreGivenBackOnEveryWayOut) {
+    const std::string take = "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h";
+    const std::string give_back = "\x1b[?1036r\x1b[?1l\x1b>";
+    const struct {
+        const char* name;
+        void (*end)(PtyProcess&);
+    } ways[] = {
+        {"halt", [](PtyProcess& p) { p.send("q"); }},
+        {"sigterm", [](PtyProcess& p) { kill(p.pid(), SIGTERM); }},
+        {"ctrl c", [](PtyProcess& p) { p.send("\x03"); }},
+    };
+    for (const auto& way : ways) {
+        PtyProcess p(driver("keys"));
+        ASSERT_TRUE(p.wait_for_text("ready")) << way.name;
+        EXPECT_EQ(p.output().rfind(take, 0), 0u) << way.name;
+        way.end(p);
+        p.wait_exit();
+        EXPECT_NE(p.output().find(give_back), std::string::npos) << way.name;
+        EXPECT_TRUE(same_mode(p.mode(), p.initial_mode())) << way.name;
+    }
+    PtyProcess stopped(driver("keys"), {}, true);
+    ASSERT_TRUE(stopped.wait_for_text("ready"));
+    stopped.send("\x1a");
+    ASSERT_TRUE(stopped.wait_for(
+        [&] { return stopped.output().find(give_back) != std::string::npos; }, 5000));
+    kill(stopped.pid(), SIGCONT);
+    ASSERT_TRUE(stopped.wait_for(
+        [&] { return stopped.output().rfind(take) > stopped.output().find(give_back); }, 5000));
+    stopped.send("q");
+    stopped.wait_exit();
+}
+
 TEST(Term, ADumbTerminalGetsNoEscapeSequences) {
     PtyProcess p(driver("screen"), {"TERM=dumb"});
     ASSERT_TRUE(p.wait_for_text("CR"));
