@@ -4,14 +4,18 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <tuple>
 
+#include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/offscreen.h"
+#include "platform/system.h"
 #include "scene/tractor.h"
 #include "tests/support/xvfb.h"
 
@@ -59,9 +63,13 @@ template <typename Call>
 void measure(benchmark::State& state, Call call) {
     const Target target{state.range(0) != 0, 1366, 768};
     if (!use(target, state)) return;
-    SetColor(0);
-    SetFillStyle(1, 6);
-    for (auto _ : state) call();
+    SetColor(kBlack);
+    SetFillStyle(kSolidFill, kBrown);
+    // One hand-over per call, so that each iteration is a call made visible.
+    for (auto _ : state) {
+        call();
+        traktory::before_waiting();
+    }
 }
 
 void BarTractorBlock(benchmark::State& s) {
@@ -94,17 +102,86 @@ void TextResult(benchmark::State& s) {
     measure(s, [] { OutTextXY(600, 450, "fialovy traktor vyhral"); });
 }
 
-// One frame of the race without its pause: both figures drawn, then erased.
-void RaceFrame(benchmark::State& state) {
-    const Target target{true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    if (!use(target, state)) return;
-    std::int32_t x = 50;
-    for (auto _ : state) {
+// The tractor figure's six shapes, each handed to the server on its own: the path before
+// drawing was batched, kept as the baseline.
+void figure_per_call(std::int32_t x0, std::int32_t top, std::uint16_t body, bool erase) {
+    const std::uint16_t wheels = erase ? kBrown : kBlack, window = erase ? kBrown : kBlue,
+                        exhaust = erase ? kBrown : kLightGrey;
+    auto shown = [] { traktory::before_waiting(); };
+    SetFillStyle(kSolidFill, body);
+    Bar(x0, top, x0 + 30, top + 60), shown();
+    SetFillStyle(kSolidFill, body);
+    Bar(x0 + 30, top + 35, x0 + 70, top + 60), shown();
+    SetColor(wheels);
+    SetFillStyle(kSolidFill, wheels);
+    FillEllipse(x0 + 55, top + 60, 10, 10), shown();
+    SetColor(wheels);
+    SetFillStyle(kSolidFill, wheels);
+    FillEllipse(x0 + 20, top + 55, 15, 15), shown();
+    SetFillStyle(kSolidFill, window);
+    Bar(x0 + 10, top + 5, x0 + 25, top + 35), shown();
+    SetFillStyle(kSolidFill, exhaust);
+    Bar(x0 + 60, top + 34, x0 + 62, top + 5), shown();
+}
+
+// One frame of the race without its pause: both figures drawn, then erased, and handed to
+// the server as Delay does; per_call: each of the 24 calls handed over on its own.
+void frame(std::int32_t& x, bool per_call) {
+    if (per_call) {
+        figure_per_call(x, kPurpleLane, kMagenta, false);
+        figure_per_call(x + 3, kRedLane, kRed, false);
+        figure_per_call(x, kPurpleLane, kBrown, true);
+        figure_per_call(x + 3, kRedLane, kBrown, true);
+    } else {
         draw_tractor(x, kPurpleLane, kMagenta);
         draw_tractor(x + 3, kRedLane, kRed);
         erase_tractor(x, kPurpleLane);
         erase_tractor(x + 3, kRedLane);
-        x = x < 1266 ? x + 2 : 50;
+        traktory::before_waiting();
+    }
+    x = x < 1266 ? x + 2 : 50;
+}
+
+// Back to back, at a screen size; state.range(2): 1 for the per-call path.
+void RaceFrame(benchmark::State& state) {
+    const Target target{true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    if (!use(target, state)) return;
+    std::int32_t x = 50;
+    for (auto _ : state) frame(x, state.range(2) != 0);
+}
+
+// As in the race: the frame's calls after Delay(5), whose hand-over of the frame before
+// counts within the pause (the per-call path hands each call over itself). Only the calls
+// are timed.
+void RaceFrameAfterPause(benchmark::State& state) {
+    const Target target{true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    if (!use(target, state)) return;
+    const bool per_call = state.range(2) != 0;
+    std::int32_t x = 50;
+    for (auto _ : state) {
+        Delay(5);
+        const auto start = std::chrono::steady_clock::now();
+        if (per_call) {
+            frame(x, true);
+        } else {
+            draw_tractor(x, kPurpleLane, kMagenta);
+            draw_tractor(x + 3, kRedLane, kRed);
+            erase_tractor(x, kPurpleLane);
+            erase_tractor(x + 3, kRedLane);
+            x = x < 1266 ? x + 2 : 50;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// The whole surface cleared and handed over.
+void ClearWholeScreen(benchmark::State& state) {
+    const Target target{true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    if (!use(target, state)) return;
+    for (auto _ : state) {
+        ClearDevice();
+        traktory::before_waiting();
     }
 }
 
@@ -136,14 +213,23 @@ DRAWING_CALL(EllipseSun);
 DRAWING_CALL(EllipseHill);
 DRAWING_CALL(TextLabel);
 DRAWING_CALL(TextResult);
+// Screen sizes: the laptop the landscape was drawn for, full HD, 4K.
+void sizes(benchmark::internal::Benchmark* b, bool with_path) {
+    for (const auto& [w, h] : {std::pair{1366, 768}, std::pair{1920, 1080}, std::pair{3840, 2160}})
+        for (int per_call : {0, 1})
+            if (with_path || per_call == 0) b->Args({w, h, per_call});
+}
 BENCHMARK(RaceFrame)
-    ->ArgNames({"width", "height"})
-    ->Args({1366, 768})
-    ->Args({3840, 2160})
-    ->UseRealTime()
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+    ->ArgNames({"width", "height", "per_call"})
+    ->Apply([](auto* b) { sizes(b, true); }) -> UseRealTime() -> Repetitions(5)
+        -> ReportAggregatesOnly(true) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceFrameAfterPause)
+    ->ArgNames({"width", "height", "per_call"})
+    ->Apply([](auto* b) { sizes(b, true); }) -> UseManualTime() -> Iterations(400) -> Repetitions(5)
+        -> ReportAggregatesOnly(true) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearWholeScreen)
+    ->ArgNames({"width", "height", "per_call"})
+    ->Apply([](auto* b) { sizes(b, false); }) -> UseRealTime() -> Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

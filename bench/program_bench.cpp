@@ -45,7 +45,9 @@ void race_against_pauses(const Xvfb& server) {
     DetectGraph(driver, mode);
     InitGraph(driver, mode, "");
     testing_support::scene();
-    std::vector<double> ratios, walls, pauses;
+    // For each race: its wall time, the same number of Delay(CAS) calls alone, and of bare
+    // 5 ms sleeps of the system alone.
+    std::vector<double> walls, delays, sleeps, to_sleeps, to_delays, to_nominal;
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
         RandSeed = seed;
         auto start = Clock::now();
@@ -54,15 +56,24 @@ void race_against_pauses(const Xvfb& server) {
         const int frames = testing_support::simulate_race(seed).frames;
         start = Clock::now();
         for (int i = 0; i < frames; ++i) Delay(CAS);
-        const double paused = ms_since(start);
+        const double delayed = ms_since(start);
+        start = Clock::now();
+        for (int i = 0; i < frames; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(CAS));
+        const double slept = ms_since(start);
         walls.push_back(wall);
-        pauses.push_back(paused);
-        ratios.push_back(wall / paused);
+        delays.push_back(delayed);
+        sleeps.push_back(slept);
+        to_sleeps.push_back(wall / slept);
+        to_delays.push_back(wall / delayed);
+        to_nominal.push_back(wall / (frames * CAS));
     }
     std::printf(
-        "race with the window: %.1f ms wall, %.1f ms in its pauses alone: ratio %.4f "
-        "(median of 5 races)\n",
-        median(walls), median(pauses), median(ratios));
+        "race with the window (median of 5 races): %.1f ms wall; %.1f ms of bare 5 ms sleeps, "
+        "%.1f ms of Delay(5) alone\n"
+        "  wall / bare sleeps %.4f, wall / Delays %.4f, wall / (frames x 5 ms) %.4f\n",
+        median(walls), median(sleeps), median(delays), median(to_sleeps), median(to_delays),
+        median(to_nominal));
 }
 
 std::string proc_field(pid_t pid, const std::string& file, const std::string& name) {

@@ -25,9 +25,9 @@ std::optional<Key> read_key();
 // Whether keys come from a console or terminal, where Enter sends CR and LF is a key of its
 // own; from a pipe or a file LF ends a line.
 bool keys_from_terminal();
-// Suspends the program for the time, one plain sleep; keys typed meanwhile are taken in as
-// they arrive, so that their timing is known when they are read.
-void pause(std::chrono::milliseconds time);
+// Suspends the program until the time, in plain sleeps; keys typed meanwhile are taken in
+// as they arrive, so that their timing is known when they are read.
+void pause_until(std::chrono::steady_clock::time_point deadline);
 
 // Why the last call failed.
 std::string last_error();

@@ -41,17 +41,23 @@ void init_console() {
 
 using namespace traktory;
 
+// Each procedure that waits or writes first lets the picture drawn before it reach the
+// screen, so that the console never runs ahead of the window.
+
 void ClrScr() {
+    before_waiting();
     if (!console::clear()) io_error("output");
 }
 
 void Writeln(std::string_view text) {
+    before_waiting();
     std::string line(text);
     line += "\r\n";
     show(line);
 }
 
 char ReadKey() {
+    before_waiting();
     if (pending_code) {
         const auto code = *pending_code;
         pending_code.reset();
@@ -66,6 +72,7 @@ char ReadKey() {
 }
 
 void Readln() {
+    before_waiting();
     LineEditor editor(console::keys_from_terminal() ? LineEditor::kEnterEnds
                                                     : LineEditor::kEnterOrLfEnds);
     if (pending_code) {
@@ -79,6 +86,9 @@ void Readln() {
     }
 }
 
+// The pause counts from the call: handing over the picture first takes from it.
 void Delay(std::uint16_t ms) {
-    console::pause(std::chrono::milliseconds(ms));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    before_waiting();
+    console::pause_until(deadline);
 }

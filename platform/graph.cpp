@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/offscreen.h"
 #include "platform/raster.h"
@@ -35,6 +36,12 @@ void close_window_at_exit() {
     window.reset();
 }
 
+// Before the program waits or writes to the console, what it drew reaches the screen.
+void flush_window() {
+    std::lock_guard guard(canvas.lock);
+    if (window) window->flush();
+}
+
 void reset_state() {
     state = GraphState{};
     state.active = true;
@@ -45,13 +52,14 @@ void require_graphics() {
         fail(1, "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
 }
 
-// Paints under the canvas lock and shows what changed before returning.
+// Paints under the canvas lock and has the window show what changed; fill: the one colour
+// the changed rectangle was filled with, if it was.
 template <typename Paint>
-void draw(Paint paint) {
+void draw(Paint paint, std::optional<std::uint8_t> fill = std::nullopt) {
     require_graphics();
     std::lock_guard guard(canvas.lock);
     const Rect changed = paint(canvas.surface);
-    if (window && !changed.empty()) window->present(changed);
+    if (window && !changed.empty()) window->present(changed, fill);
 }
 
 std::uint8_t fill_colour() {
@@ -86,7 +94,8 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
 
 // Font files are never read: the built-in font serves every text, so the path is unused.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {
-    static const bool registered = std::atexit(close_window_at_exit) == 0;
+    static const bool registered =
+        (on_before_waiting(flush_window), std::atexit(close_window_at_exit) == 0);
     (void)registered;
     window.reset();
     state.active = false;
@@ -116,7 +125,7 @@ std::int16_t GetMaxY() {
 }
 
 void ClearDevice() {
-    draw([](Surface& s) { return fill_rect(s, s.bounds(), state.background); });
+    draw([](Surface& s) { return fill_rect(s, s.bounds(), state.background); }, state.background);
 }
 
 void SetColor(std::uint16_t colour) {
@@ -134,7 +143,7 @@ void SetFillStyle(std::uint16_t pattern, std::uint16_t colour) {
 
 void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
     const Rect area{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    draw([&](Surface& s) { return fill_rect(s, area, fill_colour()); });
+    draw([&](Surface& s) { return fill_rect(s, area, fill_colour()); }, fill_colour());
 }
 
 void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t ry) {

@@ -368,10 +368,8 @@ bool keys_from_terminal() {
     return input_tty;
 }
 
-// Sleeps in poll on a terminal's input, so that keys are taken in when they arrive; the
-// deadline is taken at the call, so the pause never ends early.
-void pause(std::chrono::milliseconds time) {
-    const auto deadline = Clock::now() + time;
+// Sleeps in poll on a terminal's input, so that keys are taken in when they arrive.
+void pause_until(Clock::time_point deadline) {
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (!input_tty || input_lost || !foreground()) {

@@ -1,7 +1,9 @@
 #include "platform/raster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/font8x8.h"
 
@@ -34,6 +36,25 @@ int half_width(int dy, int rx, int ry) {
     return static_cast<int>(isqrt(static_cast<std::uint64_t>(room / (4 * b))));
 }
 
+// The half-widths of an ellipse's rows dy = -ry-1 .. ry+1, worked out once per pair of
+// radii: the program draws thousands of ellipses with a handful of radii.
+const std::vector<int>& half_widths(int rx, int ry) {
+    struct Spans {
+        int rx, ry;
+        std::vector<int> widths;
+    };
+    constexpr std::size_t kKept = 16;
+    thread_local std::vector<Spans> known;
+    for (const auto& s : known)
+        if (s.rx == rx && s.ry == ry) return s.widths;
+    if (known.size() == kKept) known.erase(known.begin());
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(2 * ry + 3));
+    for (int dy = -ry - 1; dy <= ry + 1; ++dy) widths.push_back(half_width(dy, rx, ry));
+    known.push_back({rx, ry, std::move(widths)});
+    return known.back().widths;
+}
+
 }  // namespace
 
 Rect fill_rect(Surface& surface, Rect area, std::uint8_t colour) {
@@ -46,12 +67,14 @@ Rect fill_rect(Surface& surface, Rect area, std::uint8_t colour) {
 Rect fill_ellipse(Surface& surface, int cx, int cy, int rx, int ry, std::uint8_t border,
                   std::uint8_t fill) {
     const Rect clipped = intersect({cx - rx, cy - ry, cx + rx, cy + ry}, surface.bounds());
+    if (clipped.empty()) return clipped;
+    const std::vector<int>& widths = half_widths(rx, ry);
+    auto width_at = [&](int dy) { return widths[static_cast<std::size_t>(dy + ry + 1)]; };
     for (int y = clipped.top; y <= clipped.bottom; ++y) {
         const int dy = y - cy;
-        const int outer = half_width(dy, rx, ry);
+        const int outer = width_at(dy);
         // Interior pixels have all four neighbours inside the shape.
-        const int inner =
-            std::min({outer - 1, half_width(dy - 1, rx, ry), half_width(dy + 1, rx, ry)});
+        const int inner = std::min({outer - 1, width_at(dy - 1), width_at(dy + 1)});
         if (inner >= 0) {
             fill_span(surface, y, cx - inner, cx + inner, fill);
             fill_span(surface, y, cx - outer, cx - inner - 1, border);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 std::uint32_t RandSeed = 0;
 
@@ -37,6 +38,19 @@ void Halt(int code) {
 }
 
 namespace traktory {
+namespace {
+
+std::vector<void (*)()> waiting_work;
+
+}  // namespace
+
+void on_before_waiting(void (*work)()) {
+    waiting_work.push_back(work);
+}
+
+void before_waiting() {
+    for (auto work : waiting_work) work();
+}
 
 void fail(int code, std::string_view message) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());

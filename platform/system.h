@@ -18,6 +18,12 @@ std::int32_t Random(std::int32_t n);
 
 namespace traktory {
 
+// Work to be done before the program waits or writes to the console: the graphics library
+// hands what was drawn to the screen. The console library calls before_waiting() first in
+// every call that waits or writes.
+void on_before_waiting(void (*work)());
+void before_waiting();
+
 // Writes one line to standard error and ends the program with the exit code.
 [[noreturn]] void fail(int code, std::string_view message);
 

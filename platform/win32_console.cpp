@@ -190,8 +190,8 @@ bool keys_from_terminal() {
     return input_console;
 }
 
-void pause(std::chrono::milliseconds time) {
-    std::this_thread::sleep_for(time);
+void pause_until(std::chrono::steady_clock::time_point deadline) {
+    std::this_thread::sleep_until(deadline);
 }
 
 std::string last_error() {

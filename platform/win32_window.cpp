@@ -4,8 +4,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
+#include "platform/changed_areas.h"
 #include "platform/palette.h"
 #include "platform/window_thread.h"
 
@@ -33,14 +37,32 @@ class Win32Window final : public WindowThread {
         join();
     }
 
-    void present(Rect changed) override {
+    // The window thread is woken once, to keep the longest wait; the calls after it only
+    // add to what is pending.
+    // Fills go out as pixels like any change: the bitmap needs them too.
+    void present(Rect changed, std::optional<std::uint8_t>) override {
         if (!window_) return;
-        copy_to_bitmap(changed);
+        changed_.add(changed);
+        if (!flush_due_) {
+            flush_due_ = std::chrono::steady_clock::now() + kLongestWait;
+            PostMessageA(window_, WM_NULL, 0, 0);
+        }
+    }
+
+    void flush() override {
+        flush_due_.reset();
+        if (!window_ || changed_.empty()) {
+            changed_.clear();
+            return;
+        }
         HDC target = GetDC(window_);
-        show(target, changed);
+        for (const Rect& area : changed_.rects()) {
+            copy_to_bitmap(area);
+            show(target, area);
+        }
         ReleaseDC(window_, target);
         GdiFlush();
-        PostMessageA(window_, WM_NULL, 0, 0);
+        changed_.clear();
     }
 
   private:
@@ -56,16 +78,37 @@ class Win32Window final : public WindowThread {
             return;
         }
         ready.set_value(true);
-        MSG message;
-        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        serve_messages();
         std::lock_guard guard(canvas_.lock);
         if (memory_) DeleteDC(memory_);
         if (bitmap_) DeleteObject(bitmap_);
         memory_ = nullptr;
         bitmap_ = nullptr;
+    }
+
+    // The message loop; with drawing pending it waits no longer than until that is due (as
+    // closely as the system's timer allows), idle it waits for the next message.
+    void serve_messages() {
+        for (;;) {
+            DWORD wait = INFINITE;
+            {
+                std::lock_guard guard(canvas_.lock);
+                if (flush_due_)
+                    wait = static_cast<DWORD>(
+                        std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(
+                                                   *flush_due_ - std::chrono::steady_clock::now())
+                                                   .count()));
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) return;
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+            std::lock_guard guard(canvas_.lock);
+            if (flush_due_ && std::chrono::steady_clock::now() >= *flush_due_) flush();
+        }
     }
 
     static bool register_class() {
@@ -201,6 +244,8 @@ class Win32Window final : public WindowThread {
 
     const WindowMode mode_;
     const WindowChoice choice_;
+    ChangedAreas changed_;
+    std::optional<std::chrono::steady_clock::time_point> flush_due_;
     Canvas& canvas_;
     HWND window_ = nullptr;
     HBITMAP bitmap_ = nullptr;

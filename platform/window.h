@@ -3,9 +3,11 @@
 // The graphics window, one backend per operating system. A thread of the backend's own
 // creates the window, repaints it from the canvas and destroys it.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/graph.h"
 #include "platform/surface.h"
@@ -28,8 +30,15 @@ enum class WindowMode : std::int16_t { maximized = 0, screen = 1, chosen = 2 };
 class Window {
   public:
     virtual ~Window() = default;
-    // Shows a changed rectangle of the canvas at once. The caller holds the canvas lock.
-    virtual void present(Rect changed) = 0;
+    // Takes note of a changed rectangle of the canvas, to be shown by the next flush, and
+    // never later than kLongestWait after the call; fill: the one colour it was filled with,
+    // if it was. The caller holds the canvas lock.
+    virtual void present(Rect changed, std::optional<std::uint8_t> fill) = 0;
+    // Hands every changed area to the screen, converted from the canvas as it now is. The
+    // caller holds the canvas lock.
+    virtual void flush() = 0;
+
+    static constexpr std::chrono::milliseconds kLongestWait{1};
 };
 
 struct WindowSize {

@@ -28,6 +28,7 @@ int note_attach_error(Display*, XErrorEvent*) {
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                                std::vector<unsigned long> pixels, int scale)
     : display_(display), visual_(visual), depth_(depth), pixels_(std::move(pixels)), scale_(scale) {
+    for (int i = 0; i < 256; ++i) pixels32_[i] = static_cast<std::uint32_t>(pixels_[i]);
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display_, &count);
     for (int i = 0; i < count; ++i)
@@ -94,9 +95,11 @@ void X11ImageSender::convert(const Surface& surface, Rect area, int top, int row
         const std::uint8_t* source = surface.row(top + y) + area.left;
         char* first = target + static_cast<std::size_t>(y) * scale_ * row_bytes;
         auto* out = reinterpret_cast<std::uint32_t*>(first);
-        for (int x = 0; x < width; ++x) {
-            const auto pixel = static_cast<std::uint32_t>(pixels_[source[x]]);
-            for (int i = 0; i < scale_; ++i) *out++ = pixel;
+        if (scale_ == 1) {
+            for (int x = 0; x < width; ++x) out[x] = pixels32_[source[x]];
+        } else {
+            for (int x = 0; x < width; ++x)
+                for (int i = 0; i < scale_; ++i) *out++ = pixels32_[source[x]];
         }
         for (int copy = 1; copy < scale_; ++copy)
             std::memcpy(first + copy * row_bytes, first, row_bytes);

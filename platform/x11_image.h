@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,7 @@ class X11ImageSender {
     Visual* visual_;
     int depth_;
     std::vector<unsigned long> pixels_;
+    std::array<std::uint32_t, 256> pixels32_{};  // the same, for 32-bit images
     int scale_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
 

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/changed_areas.h"
 #include "platform/palette.h"
 #include "platform/window_thread.h"
 #include "platform/x11_image.h"
@@ -235,11 +237,43 @@ class X11Window final : public WindowThread {
         join();
         if (wake_[0] >= 0) close(wake_[0]);
         if (wake_[1] >= 0) close(wake_[1]);
+        if (timer_ >= 0) close(timer_);
     }
 
-    void present(Rect changed) override {
+    // The first change arms a timer of the window thread's, which keeps the longest wait
+    // without waking the thread; a flush before it runs out disarms it again.
+    void present(Rect changed, std::optional<std::uint8_t> fill) override {
         if (!connected_ || window_ == 0) return;
-        push(changed);
+        if (fill)
+            changed_.add_fill(changed, *fill);
+        else
+            changed_.add(changed);
+        if (!flush_due_) {
+            flush_due_ = true;
+            set_timer(kLongestWait);
+        }
+    }
+
+    void flush() override {
+        if (flush_due_) {
+            flush_due_ = false;
+            set_timer(std::chrono::milliseconds(0));
+        }
+        if (!connected_ || window_ == 0 || changed_.empty()) {
+            changed_.clear();
+            return;
+        }
+        const int n = choice_.scale;
+        for (const Fill& f : changed_.fills()) {
+            XSetForeground(display_, gc_, sender_->pixel(f.colour));
+            XFillRectangle(display_, window_, gc_, f.area.left * n, f.area.top * n,
+                           static_cast<unsigned>(f.area.width() * n),
+                           static_cast<unsigned>(f.area.height() * n));
+        }
+        for (const Rect& area : changed_.rects())
+            sender_->send(window_, gc_, canvas_.surface, area);
+        changed_.clear();
+        XFlush(display_);
         // Xlib may have read events while it wrote; the window thread would not see them.
         if (connected_ && XEventsQueued(display_, QueuedAlready) > 0) wake();
     }
@@ -253,7 +287,9 @@ class X11Window final : public WindowThread {
         bool shown;
         {
             std::lock_guard guard(canvas_.lock);
-            shown = pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0 && create() && wait_until_shown();
+            timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+            shown = timer_ >= 0 && pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0 && create() &&
+                    wait_until_shown();
             if (!shown) disconnect();
         }
         if (!shown) std::fputs("Window creation failed\n", stderr);
@@ -382,14 +418,21 @@ class X11Window final : public WindowThread {
         return connected_;
     }
 
+    // Waits for the server, for the program's thread and for the timer of pending drawing,
+    // which shows the picture of a program that does not wait in the console library (or of
+    // a long run of drawing). Idle, nothing wakes it.
     void handle_events() {
         for (;;) {
-            pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-            poll(fds, 2, -1);
+            pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0},
+                            {wake_[0], POLLIN, 0},
+                            {timer_, POLLIN, 0}};
+            poll(fds, 3, -1);
             std::lock_guard guard(canvas_.lock);
             char drained[64];
             while (read(wake_[0], drained, sizeof drained) > 0) {
             }
+            std::uint64_t expired;
+            const bool due = read(timer_, &expired, sizeof expired) > 0;
             if (stopping_) break;
             while (connected_ && window_ != 0 && XPending(display_) > 0) {
                 XEvent event;
@@ -397,6 +440,7 @@ class X11Window final : public WindowThread {
                 handle(event);
             }
             if (!connected_ || window_ == 0) break;
+            if (due && flush_due_) flush();
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
@@ -441,6 +485,13 @@ class X11Window final : public WindowThread {
         XFlush(display_);
     }
 
+    // Arms the timer to run out once after the time; zero disarms it.
+    void set_timer(std::chrono::nanoseconds after) {
+        itimerspec when{};
+        when.it_value.tv_nsec = static_cast<long>(after.count());
+        timerfd_settime(timer_, 0, &when, nullptr);
+    }
+
     void wake() {
         const char byte = 1;
         if (write(wake_[1], &byte, 1) < 0) {
@@ -459,6 +510,9 @@ class X11Window final : public WindowThread {
     GC gc_ = nullptr;
     Atom delete_window_ = 0;
     std::unique_ptr<X11ImageSender> sender_;
+    ChangedAreas changed_;
+    bool flush_due_ = false;
+    int timer_ = -1;
 };
 
 }  // namespace

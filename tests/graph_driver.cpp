@@ -1,9 +1,16 @@
-// Opens the graphics window, draws the examples and waits for orders on standard input:
-// "more" draws again, end of input quits.
+// Opens the graphics window, draws the examples and waits for orders on standard input,
+// one a line; end of input quits. Each drawing is reported with Writeln, which the window
+// shows before the line appears, except after "quiet":
+//   more    the further examples
+//   storm   ten thousand small bars
+//   race    the landscape and a race with a fixed seed
+//   quiet   one bar, reported past the console library, as a program that waits elsewhere
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/crt.h"
 #include "platform/graph.h"
 #include "tests/support/examples.h"
 
@@ -12,15 +19,20 @@ int main() {
     DetectGraph(driver, mode);
     InitGraph(driver, mode, "");
     draw_examples();
-    std::printf("drawn\n");
-    std::fflush(stdout);
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-        if (std::strncmp(line, "more", 4) == 0) {
-            draw_more_examples();
-            std::printf("drawn more\n");
+    Writeln("drawn");
+    char buffer[64];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+        const std::string order(buffer, std::strcspn(buffer, "\r\n"));
+        if (order == "more") draw_more_examples();
+        if (order == "storm") draw_storm();
+        if (order == "race") draw_race();
+        if (order == "quiet") {
+            draw_quiet_bar();
+            std::printf("drawn quiet\n");
             std::fflush(stdout);
+            continue;
         }
+        Writeln("drawn " + order);
     }
     return 0;
 }

@@ -118,3 +118,67 @@ TEST(Window, WithoutADisplayTheFirstDrawingEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace testing_support;
+
+// What each call draws is with the server before the program next writes to the console,
+// and within a moment when it waits elsewhere.
+class Handover : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        REQUIRE_XVFB();
+        ASSERT_TRUE(server.running());
+        driver =
+            std::make_unique<PtyProcess>(std::vector<std::string>{GRAPH_DRIVER},
+                                         std::vector<std::string>{"DISPLAY=" + server.display()});
+        ASSERT_TRUE(driver->wait_for_text("drawn"));
+        client = std::make_unique<X11Client>(server.display());
+        window = client->find_window(traktory::kWindowTitle);
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override {
+        if (driver) driver->send("\x04");
+    }
+    // Gives the order and waits for its report; the picture is read at once after it.
+    std::vector<traktory::Rgb> after(const std::string& order, int timeout_ms = 10000) {
+        driver->send(order + "\n");
+        EXPECT_TRUE(driver->wait_for_text("drawn " + order, timeout_ms)) << order;
+        return client->pixels(window->id, 1366, 768);
+    }
+
+    Xvfb server{1366, 768};
+    std::unique_ptr<PtyProcess> driver;
+    std::unique_ptr<X11Client> client;
+    std::optional<WindowInfo> window;
+};
+
+TEST_F(Handover, AStormOfCallsIsWholeWhenTheConsoleIsWritten) {
+    EXPECT_EQ(after("storm"), offscreen(1366, 768, [] {
+                  draw_examples();
+                  draw_storm();
+              }));
+}
+
+TEST_F(Handover, AWholeRaceEndsAsTheOffscreenRace) {
+    EXPECT_EQ(after("race", 60000), offscreen(1366, 768, [] {
+                  draw_examples();
+                  draw_race();
+              }));
+}
+
+TEST_F(Handover, ACallShowsWithinAMomentWhenTheProgramWaitsElsewhere) {
+    driver->send("quiet\n");
+    ASSERT_TRUE(driver->wait_for_text("drawn quiet"));
+    // The window thread hands it over a millisecond after the call; a second is plenty.
+    EXPECT_TRUE(client->wait_for_pixels(window->id, 1366, 768,
+                                        offscreen(1366, 768,
+                                                  [] {
+                                                      draw_examples();
+                                                      draw_quiet_bar();
+                                                  }),
+                                        1000));
+}
+
+}  // namespace

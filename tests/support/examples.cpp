@@ -1,6 +1,9 @@
 #include "tests/support/examples.h"
 
 #include "platform/graph.h"
+#include "platform/system.h"
+#include "race/race.h"
+#include "tests/support/offscreen_render.h"
 
 void draw_examples() {
     SetFillStyle(kSolidFill, kBlue);
@@ -33,4 +36,25 @@ void draw_more_examples() {
     SetColor(kBlack);
     OutTextXY(20, 20, "after");
     ClearDevice();
+}
+
+void draw_storm() {
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 8) & 0xFFFF; };
+    for (int i = 0; i < 10000; ++i) {
+        const int x = static_cast<int>(next() % 1100), y = static_cast<int>(next() % 700);
+        SetFillStyle(kSolidFill, static_cast<std::uint16_t>(next() % 256));
+        Bar(x, y, x + static_cast<int>(next() % 40), y + static_cast<int>(next() % 40));
+    }
+}
+
+void draw_race() {
+    testing_support::scene();
+    RandSeed = 2026;
+    PRETEKY();
+}
+
+void draw_quiet_bar() {
+    SetFillStyle(kSolidFill, kMagenta);
+    Bar(200, 100, 399, 199);
 }

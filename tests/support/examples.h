@@ -5,3 +5,9 @@
 void draw_examples();
 // More calls, drawn after the window was closed.
 void draw_more_examples();
+// Ten thousand small bars of every colour, scattered by a fixed generator.
+void draw_storm();
+// The landscape and a race run with a fixed seed.
+void draw_race();
+// One bar, the only call of a driver that then waits outside the console library.
+void draw_quiet_bar();
