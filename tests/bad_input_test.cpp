@@ -77,8 +77,7 @@ TEST(BadInput, KeysTypedDuringARaceWaitTheirTurn) {
     Program program;
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
-    t.send("3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.start_race();
     t.send("5ab\r4");
     ASSERT_TRUE(program.shows(offscreen(1366, 768, [] { ClearDevice(); }), 20000));
     ASSERT_TRUE(program.wait_for_menu());

@@ -33,10 +33,7 @@ class DuringARace : public ::testing::TestWithParam<bool> {
     // Waits for the program's menu and, with the parameter set, starts a race.
     bool start(Program& program) {
         if (!program.started()) return false;
-        if (GetParam()) {
-            program.terminal().send("3");
-            std::this_thread::sleep_for(milliseconds(300));
-        }
+        if (GetParam()) program.start_race();
         return true;
     }
 };
@@ -89,8 +86,7 @@ TEST_P(Signal, EndsTheProgramByThatSignalWithTheTerminalAsItWas) {
         t.send("5ab");
         ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == "ab"; }));
     } else if (std::string(where) == "race") {
-        t.send("3");
-        std::this_thread::sleep_for(milliseconds(300));
+        program.start_race();
     }
     kill(t.pid(), signal);
     const auto status = t.wait_exit();

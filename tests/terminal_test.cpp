@@ -158,8 +158,7 @@ TEST(TypedAhead, AnEscDuringARaceIsAKeyOfItsOwn) {
     Program program;
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
-    t.send("3");
-    std::this_thread::sleep_for(milliseconds(300));
+    program.start_race();
     for (const char* key : {"\x1b", "\r", "9"}) {
         t.send(key);
         std::this_thread::sleep_for(milliseconds(300));

@@ -92,8 +92,15 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     EXPECT_FALSE(result.empty());
     ASSERT_TRUE(terminal->wait_for(menu_at_top, 20000));
 
-    terminal->type("5");
+    // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
+    // shows what key 4 cleared, read once.
+    terminal->type("45");
     ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }, 10000));
+    int rows = 0;
+    const auto cleared = client.visible_pixels(window->id, window->width, window->height, rows);
+    const auto expected = offscreen(window->width, window->height, [] { ClearDevice(); });
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(std::equal(cleared.begin(), cleared.end(), expected.begin()));
     terminal->press("Enter");
     ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
     terminal->press("Up");

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/window.h"
 
 namespace testing_support {
@@ -63,6 +66,11 @@ bool Program::menu_shown() {
 bool Program::wait_for_menu(int timeout_ms) {
     process_->drain();
     return process_->wait_for([&] { return menu_shown(); }, timeout_ms);
+}
+
+void Program::start_race() {
+    process_->send("3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 bool Program::press(const std::string& keys, int timeout_ms) {

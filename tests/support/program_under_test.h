@@ -55,6 +55,8 @@ class Program {
     // Whether the terminal shows the menu with the cursor below it, and waits for that.
     bool menu_shown();
     bool wait_for_menu(int timeout_ms = 10000);
+    // Presses 3 and gives the race a moment to be under way.
+    void start_race();
     // Types menu keys and waits until each has brought the menu back.
     bool press(const std::string& keys, int timeout_ms = 20000);
     // Types a key that is not a menu choice and checks the answer: "Nespravna volba", a
