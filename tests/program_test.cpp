@@ -15,7 +15,8 @@ TEST(Program, ShowsTheMenuAndTheLandscape) {
     for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{1024, 600}}) {
         Program program(width, height);
         ASSERT_TRUE(program.started());
-        EXPECT_TRUE(program.menu_shown()) << program.terminal().screen().text();
+        // The menu's last line end may still be on its way when its text has come.
+        EXPECT_TRUE(program.wait_for_menu()) << program.terminal().screen().text();
         EXPECT_EQ(program.terminal().screen().cursor_row(), 6);
         EXPECT_EQ(program.terminal().screen().cursor_col(), 0);
         EXPECT_EQ(program.window().width, width);
