@@ -356,11 +356,14 @@ std::optional<Key> read_key() {
         const auto now = Clock::now();
         const auto next = input.next(now);
         if (next.key) return next.key;
+        // Without a key begun, wait for one without limit.
         int timeout_ms = -1;
         if (next.wait_until)
-            timeout_ms = static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count());
-        if (!read_input(std::max(timeout_ms, next.wait_until ? 0 : -1))) return std::nullopt;
+            timeout_ms = std::max(
+                0,
+                static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count()));
+        if (!read_input(timeout_ms)) return std::nullopt;
     }
 }
 

@@ -241,25 +241,21 @@ class X11Window final : public WindowThread {
     }
 
     // The first change arms a timer of the window thread's, which keeps the longest wait
-    // without waking the thread; a flush before it runs out disarms it again.
+    // without waking the thread; a flush before it runs out disarms it again. The timer is
+    // armed exactly while changes are pending.
     void present(Rect changed, std::optional<std::uint8_t> fill) override {
         if (!connected_ || window_ == 0) return;
+        if (changed_.empty()) set_timer(kLongestWait);
         if (fill)
             changed_.add_fill(changed, *fill);
         else
             changed_.add(changed);
-        if (!flush_due_) {
-            flush_due_ = true;
-            set_timer(kLongestWait);
-        }
     }
 
     void flush() override {
-        if (flush_due_) {
-            flush_due_ = false;
-            set_timer(std::chrono::milliseconds(0));
-        }
-        if (!connected_ || window_ == 0 || changed_.empty()) {
+        if (changed_.empty()) return;
+        set_timer(std::chrono::milliseconds(0));
+        if (!connected_ || window_ == 0) {
             changed_.clear();
             return;
         }
@@ -440,7 +436,7 @@ class X11Window final : public WindowThread {
                 handle(event);
             }
             if (!connected_ || window_ == 0) break;
-            if (due && flush_due_) flush();
+            if (due) flush();
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
@@ -511,7 +507,6 @@ class X11Window final : public WindowThread {
     Atom delete_window_ = 0;
     std::unique_ptr<X11ImageSender> sender_;
     ChangedAreas changed_;
-    bool flush_due_ = false;
     int timer_ = -1;
 };
 
