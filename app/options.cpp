@@ -28,7 +28,10 @@ bool parse_size(std::string_view text, Options& options) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out(1, '"');
+    out.append(text);
+    out += '"';
+    return out;
 }
 
 }  // namespace
