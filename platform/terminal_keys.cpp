@@ -95,20 +95,11 @@ std::optional<PcKey> letter_key(std::uint8_t final) {
     }
 }
 
-// rxvt's cursor keys: lower-case finals, with Shift after CSI and with Ctrl after SS3.
+// rxvt's cursor keys: the letters of the others in lower case, with Shift after CSI and
+// with Ctrl after SS3.
 std::optional<PcKey> rxvt_cursor_key(std::uint8_t final) {
-    switch (final) {
-        case 'a':
-            return kUp;
-        case 'b':
-            return kDown;
-        case 'c':
-            return kRight;
-        case 'd':
-            return kLeft;
-        default:
-            return std::nullopt;
-    }
+    if (final < 'a' || final > 'd') return std::nullopt;
+    return letter_key(static_cast<std::uint8_t>(final - 'a' + 'A'));
 }
 
 // The xterm parameter of rxvt's suffixes after a key number: ~ alone, $ Shift, ^ Ctrl,

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/graph.h"
 #include "platform/window.h"
 #include "scene/tractor.h"
@@ -13,11 +11,6 @@
 namespace {
 
 using namespace testing_support;
-
-// Keys typed as on the keyboard (XTEST), reaching whichever window has the focus.
-void type_on_keyboard(const std::string& display, const std::string& keys) {
-    ASSERT_EQ(std::system(("DISPLAY=" + display + " xdotool type --delay 50 " + keys).c_str()), 0);
-}
 
 void scene_with_tractors() {
     scene();
@@ -156,12 +149,12 @@ TEST(Focus, StaysWithTheTerminalTheProgramWasStartedIn) {
                                        offscreen(window->width, window->height, scene)));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     // Key 4, typed on the keyboard, clears the window.
-    type_on_keyboard(server.display(), "4");
+    ASSERT_TRUE(xdotool(server.display(), "type --delay 50 4"));
     EXPECT_TRUE(
         client.wait_for_pixels(window->id, window->width, window->height,
                                offscreen(window->width, window->height, [] { ClearDevice(); })));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
-    type_on_keyboard(server.display(), "9");
+    ASSERT_TRUE(xdotool(server.display(), "type --delay 50 9"));
     EXPECT_TRUE(terminal.wait_exit().exited);
 }
 

@@ -248,10 +248,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
     };
     std::string expected;
     for (const auto& k : keys) {
-        ASSERT_EQ(
-            std::system(("DISPLAY=" + server.display() + " xdotool mousemove 100 100 key " + k.key)
-                            .c_str()),
-            0);
+        ASSERT_TRUE(xdotool(server.display(), std::string("mousemove 100 100 key ") + k.key));
         std::this_thread::sleep_for(milliseconds(120));
         for (int code : k.codes) expected += std::to_string(code) + " ";
     }
@@ -260,7 +257,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
     std::stringstream got;
     got << in.rdbuf();
     EXPECT_EQ(got.str(), expected);
-    std::system(("DISPLAY=" + server.display() + " xdotool key q").c_str());
+    xdotool(server.display(), "key q");
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, RealKeys,

@@ -27,6 +27,10 @@ std::string first_missing(std::initializer_list<const char*> programs) {
     return "";
 }
 
+bool xdotool(const std::string& display, const std::string& arguments) {
+    return std::system(("DISPLAY=" + display + " xdotool " + arguments).c_str()) == 0;
+}
+
 bool programs_required() {
     const char* required = std::getenv("TRAKTORY_REQUIRE_XVFB");
     return required && *required && std::string(required) != "0";

@@ -27,6 +27,10 @@ class Xvfb {
     std::string display_;
 };
 
+// Runs xdotool on the display with the arguments: keys as a keyboard makes them (XTEST),
+// reaching whichever window has the focus. Whether it worked.
+bool xdotool(const std::string& display, const std::string& arguments);
+
 // Whether a program is on the PATH.
 bool installed(const std::string& program);
 // The first of the programs that is not installed, or "".
