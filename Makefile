@@ -40,7 +40,7 @@ test:
 # Starts on one X server, in a row and at once, bare and under a window manager.
 STRESS_STARTS ?= 1000
 stress: build
-	sh tests/stress_startup.sh ./$(BUILD)/traktory $(STRESS_STARTS)
+	sh tests/scripts/stress_startup.sh ./$(BUILD)/traktory $(STRESS_STARTS)
 
 # Everything CI runs: the formatting, the suite, many starts at once, the Windows build under
 # wine, the suite under sanitizers, and the fuzzers for a while.
@@ -54,7 +54,7 @@ windows:
 
 # Installs the Debian package on this machine, uses it and removes it again (as root).
 package-test: package
-	sh tests/package_test.sh $(PACKAGE_BUILD)/traktory_*.deb
+	sh tests/scripts/package_test.sh $(PACKAGE_BUILD)/traktory_*.deb
 
 # traktory.exe with the README and the license in a zip, in build-windows/.
 windows-package: windows
@@ -81,7 +81,7 @@ sanitize:
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 	$(CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(THREAD_TESTS)'
 
 FUZZ_SECONDS ?= 60

@@ -6,9 +6,9 @@
 
 #include "app/menu.h"
 #include "app/options.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "console/crt.h"
+#include "graph/graph.h"
+#include "runtime/system.h"
 #include "scene/landscape.h"
 
 // The graphics driver and mode, picked by DetectGraph and handed on to InitGraph.

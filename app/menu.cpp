@@ -1,9 +1,9 @@
 #include "app/menu.h"
 
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "console/crt.h"
+#include "graph/graph.h"
 #include "race/race.h"
+#include "runtime/system.h"
 #include "scene/tractor.h"
 
 namespace {

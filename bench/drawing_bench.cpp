@@ -12,10 +12,10 @@
 #include <thread>
 #include <tuple>
 
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/offscreen.h"
-#include "platform/system.h"
+#include "console/crt.h"
+#include "graph/graph.h"
+#include "graph/offscreen.h"
+#include "runtime/system.h"
 #include "scene/tractor.h"
 #include "tests/support/xvfb.h"
 

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "console/crt.h"
+#include "graph/graph.h"
 #include "race/race.h"
+#include "runtime/system.h"
 #include "tests/support/offscreen_render.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/pty_process.h"

@@ -1,8 +1,8 @@
 #include "race/race.h"
 
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "console/crt.h"
+#include "graph/graph.h"
+#include "runtime/system.h"
 #include "scene/landscape.h"
 #include "scene/tractor.h"
 

@@ -1,6 +1,6 @@
 #include "scene/landscape.h"
 
-#include "platform/graph.h"
+#include "graph/graph.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "scene/tractor.h"
 
-#include "platform/graph.h"
+#include "graph/graph.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/offscreen.h"
-#include "platform/palette.h"
+#include "graph/graph.h"
+#include "graph/offscreen.h"
+#include "graph/palette.h"
 #include "scene/tractor.h"
 #include "tools/png.h"
 

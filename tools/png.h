@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "graph/palette.h"
 
 namespace tools {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/line_edit.h"
+#include "console/internal/line_edit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/terminal_keys.h"
+#include "keys/terminal_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using traktory::DecodeStatus;

@@ -1,8 +1,8 @@
 #include "tests/support/examples.h"
 
-#include "platform/graph.h"
-#include "platform/system.h"
+#include "graph/graph.h"
 #include "race/race.h"
+#include "runtime/system.h"
 #include "tests/support/offscreen_render.h"
 
 void draw_examples() {

@@ -4,9 +4,9 @@
 #include <map>
 #include <tuple>
 
-#include "platform/font8x8.h"
-#include "platform/graph.h"
-#include "platform/offscreen.h"
+#include "graph/graph.h"
+#include "graph/internal/font8x8.h"
+#include "graph/offscreen.h"
 #include "scene/landscape.h"
 
 namespace testing_support {

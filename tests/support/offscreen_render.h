@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
-#include "platform/surface.h"
+#include "graph/palette.h"
+#include "graph/surface.h"
 
 namespace testing_support {
 

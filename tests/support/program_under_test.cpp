@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/window.h"
+#include "graph/internal/window_backend.h"
 
 namespace testing_support {
 

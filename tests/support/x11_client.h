@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "graph/palette.h"
 
 namespace testing_support {
 

@@ -1,0 +1,43 @@
+// Runs the console library the way a test asks:
+//   keys [LOG] writes the code of every key it reads (and appends it to LOG)
+//   readln     reads lines, writing "done" after each
+//   screen     writes lines with control characters after a ClrScr, then waits for a key
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/crt.h"
+#include "runtime/system.h"
+
+int main(int argc, char** argv) {
+    traktory::init_console();
+    const std::string mode = argc > 1 ? argv[1] : "keys";
+    if (mode == "screen") {
+        Writeln("gone after the clear");
+        ClrScr();
+        Writeln(
+            "bell\x07"
+            "less");
+        Writeln("back\bX");
+        Writeln(std::string("nul\0end", 7));
+        Writeln("esc\x1b[2J and \x01\x1a\x7f\xc9\xcd\xbb");
+        Writeln("tab\tcr\rCR");
+        ReadKey();
+        Halt(0);
+    }
+    FILE* log = mode == "keys" && argc > 2 ? std::fopen(argv[2], "a") : nullptr;
+    Writeln("ready");
+    for (;;) {
+        if (mode == "readln") {
+            Readln();
+            Writeln("done");
+        } else {
+            const char key = ReadKey();
+            if (key == 'q') Halt(0);
+            const std::string code = std::to_string(static_cast<unsigned char>(key));
+            Writeln(code);
+            if (log) std::fprintf(log, "%s ", code.c_str()), std::fflush(log);
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// The Windows build under wine: its window on a private X server, its console in tmux
+// (wine's console speaks to a terminal with more escape sequences than a test should parse).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "graph/graph.h"
+#include "graph/internal/window_backend.h"
+#include "scene/tractor.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The Windows build started under wine in tmux, its window on a private X server.
+class Wine : public ::testing::Test {
+  protected:
+    // Starts the program with the arguments and waits for its menu.
+    void start(const std::string& args = "") {
+        const char* exe = std::getenv("TRAKTORY_WINDOWS_EXE");
+        if (!exe || !*exe)
+            GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
+        REQUIRE_PROGRAMS("Xvfb", "wine", "tmux");
+        ASSERT_TRUE(server.running());
+        std::remove(status_file.c_str());
+        terminal =
+            std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all wine " +
+                                   quoted(exe) + " " + args + "; echo $? > " + quoted(status_file));
+        // A first start of wine sets up its prefix, which takes a while.
+        ASSERT_TRUE(terminal->wait_for(menu_at_top, 120000)) << terminal->rows()[0];
+    }
+
+    // The program's exit code once it has ended, or "".
+    std::string exit_code() {
+        std::string status;
+        for (int i = 0; i < 200 && status.empty(); ++i) {
+            std::ifstream(status_file) >> status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return status;
+    }
+
+    Xvfb server{1366, 768};
+    const std::string status_file = testing::TempDir() + "traktory-wine-exit";
+    std::unique_ptr<Tmux> terminal;
+};
+
+TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
+    start();
+    if (IsSkipped() || HasFatalFailure()) return;
+    X11Client client(server.display());
+    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->wm_name, traktory::kWindowTitle);
+    EXPECT_EQ(window->width, 1366);
+    auto shows = [&](void (*draw)()) {
+        const auto expected = offscreen(window->width, window->height, draw);
+        for (int i = 0; i < 200; ++i) {
+            int rows = 0;
+            const auto seen =
+                client.visible_pixels(window->id, window->width, window->height, rows);
+            if (rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows(scene));
+
+    terminal->type("4");
+    EXPECT_TRUE(shows([] { ClearDevice(); }));
+    terminal->type("12");
+    EXPECT_TRUE(shows([] {
+        ClearDevice();
+        PRVYTRAKTOR();
+        DRUHYTRAKTOR();
+    }));
+    terminal->type("3");
+    std::string result;
+    for (int i = 0; i < 600 && result.empty(); ++i) {
+        int rows = 0;
+        result = text_in_window(
+            client.visible_pixels(window->id, window->width, window->height, rows), window->width);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(result.empty());
+    ASSERT_TRUE(terminal->wait_for(menu_at_top, 20000));
+
+    // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
+    // shows what key 4 cleared, read once.
+    terminal->type("45");
+    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }, 10000));
+    int rows = 0;
+    const auto cleared = client.visible_pixels(window->id, window->width, window->height, rows);
+    const auto expected = offscreen(window->width, window->height, [] { ClearDevice(); });
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(std::equal(cleared.begin(), cleared.end(), expected.begin()));
+    terminal->press("Enter");
+    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
+    terminal->press("Up");
+    ASSERT_TRUE(terminal->wait_for(
+        [](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }, 10000));
+    terminal->press("Enter");
+    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
+
+    terminal->type("9");
+    EXPECT_EQ(exit_code(), "0");
+}
+
+// A chosen size and a scale: each pixel of the 400 x 300 surface a 2 x 2 block.
+TEST_F(Wine, TheWindowsBuildTakesASizeAndAScale) {
+    start("--size 800x600 --scale 2");
+    if (IsSkipped() || HasFatalFailure()) return;
+    X11Client client(server.display());
+    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->width, 800);
+    EXPECT_EQ(window->height, 600);
+    EXPECT_TRUE(client.wait_for_pixels(
+        window->id, 800, 600, scaled(offscreen(400, 300, scene), 400, 2, 800, 600), 10000));
+    terminal->type("9");
+    EXPECT_EQ(exit_code(), "0");
+}
+
+}  // namespace

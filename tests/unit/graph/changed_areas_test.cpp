@@ -1,0 +1,48 @@
+#include "graph/internal/changed_areas.h"
+
+#include <gtest/gtest.h>
+
+namespace traktory {
+namespace {
+
+TEST(ChangedAreas, MergesNeighboursAndKeepsDistantRectanglesApart) {
+    ChangedAreas changed;
+    changed.add({50, 345, 80, 405});   // a purple rear block
+    changed.add({80, 380, 120, 405});  // its hood, touching it
+    ASSERT_EQ(changed.rects().size(), 1u);
+    EXPECT_EQ(changed.rects()[0], (Rect{50, 345, 120, 405}));
+    changed.add({1000, 0, 1010, 10});  // far away: one more rectangle
+    EXPECT_EQ(changed.rects().size(), 2u);
+    changed.add({50, 420, 120, 490});  // the red lane: little waste between the lanes
+    ASSERT_EQ(changed.rects().size(), 2u);
+    EXPECT_EQ(changed.rects()[1], (Rect{50, 345, 120, 490}));
+}
+
+TEST(ChangedAreas, KeepsAtMostEightRectangles) {
+    ChangedAreas changed;
+    for (int i = 0; i < 20; ++i) changed.add({i * 100, i * 100, i * 100 + 5, i * 100 + 5});
+    EXPECT_LE(changed.rects().size(), ChangedAreas::kMost);
+    // Every change is still covered.
+    for (int i = 0; i < 20; ++i) {
+        bool covered = false;
+        for (const Rect& r : changed.rects()) covered |= r.contains(i * 100, i * 100);
+        EXPECT_TRUE(covered) << i;
+    }
+}
+
+TEST(ChangedAreas, ALargeFillTakesTheChangesInsideItAndASmallOneIsPixels) {
+    ChangedAreas changed;
+    changed.add({10, 10, 20, 20});
+    changed.add_fill({0, 0, 199, 199}, 6);  // the changes inside it are no longer needed
+    EXPECT_TRUE(changed.rects().empty());
+    ASSERT_EQ(changed.fills().size(), 1u);
+    changed.add({5, 5, 8, 8});  // painted over the fill: goes out after it, as pixels
+    EXPECT_EQ(changed.rects().size(), 1u);
+    changed.add_fill({300, 300, 302, 329}, 7);  // an exhaust: pixels, with the rest
+    EXPECT_EQ(changed.fills().size(), 1u);
+    changed.clear();
+    EXPECT_TRUE(changed.empty());
+}
+
+}  // namespace
+}  // namespace traktory

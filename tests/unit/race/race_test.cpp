@@ -1,0 +1,114 @@
+#include "race/race.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "graph/graph.h"
+#include "runtime/system.h"
+#include "tests/support/offscreen_render.h"
+
+namespace {
+
+using testing_support::pixel;
+using testing_support::RaceOutcome;
+using testing_support::simulate_race;
+
+void paint_scene() {
+    testing_support::paint_scene(1366, 768);
+}
+
+std::uint32_t seed_with(const std::string& text) {
+    for (std::uint32_t seed = 1;; ++seed)
+        if (simulate_race(seed).text == text) return seed;
+}
+
+class RaceFinish : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RaceFinish, EndsAsTheReferenceAndWritesItsText) {
+    const std::string text = GetParam();
+    const std::uint32_t seed = seed_with(text);
+    const RaceOutcome expected = simulate_race(seed);
+    ASSERT_GE(expected.frames, 244);
+    paint_scene();
+    RandSeed = seed;
+    PRETEKY();
+    const auto [X, Y, DX, DY] = race_result();
+    EXPECT_EQ(X, expected.x);
+    EXPECT_EQ(Y, expected.y);
+    EXPECT_EQ(DX, expected.dx);
+    EXPECT_EQ(DY, expected.dy);
+    // The race used two steps a frame: the generator goes on after exactly that many.
+    std::mt19937 after(seed);
+    after.discard(2 * static_cast<unsigned long long>(expected.frames));
+    EXPECT_EQ(Random(1 << 30), static_cast<std::int32_t>((std::uint64_t{1 << 30} * after()) >> 32));
+
+    // The text in black at (600, 450), 16 x 16 pixels a character, on the brown track.
+    ASSERT_GT(std::min(X, Y), 951) << "a tractor stands over the text";
+    const int right = 600 + 16 * static_cast<int>(text.size()) - 1;
+    for (int y = 450; y <= 465; ++y)
+        for (int x = 600; x <= 951; ++x) {
+            const int i = (x - 600) / 16;
+            const bool set = x <= right &&
+                             testing_support::glyph_bit(text[i], (x - 600) % 16 / 2, (y - 450) / 2);
+            ASSERT_EQ(pixel(x, y), set ? kBlack : kBrown) << x << "," << y;
+        }
+    // Both tractors at their final places.
+    EXPECT_EQ(pixel(X, 345), kMagenta);
+    EXPECT_EQ(pixel(Y, 420), kRed);
+    EXPECT_EQ(pixel(X + 61, 360), kLightGrey);
+    EXPECT_EQ(pixel(Y + 61, 435), kLightGrey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, RaceFinish,
+                         ::testing::Values("fialovy traktor vyhral", "cerveny traktor vyhral",
+                                           "remiza"));
+
+TEST(Race, MovesTheSunAndLeavesBlueSliversOnACleanedSurface) {
+    paint_scene();
+    ClearDevice();
+    RandSeed = 4242;
+    PRETEKY();
+    // The yellow disc at (47, 216), radius 45.
+    for (int y = 150; y < 290; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool sun = 4 * ((x - 47) * (x - 47) + (y - 216) * (y - 216)) <= 91 * 91;
+            const bool earlier = 4 * ((x - 45) * (x - 45) + (y - 220) * (y - 220)) <= 91 * 91 ||
+                                 4 * ((x - 46) * (x - 46) + (y - 218) * (y - 218)) <= 91 * 91;
+            ASSERT_EQ(pixel(x, y), sun ? kYellow : earlier ? kBlue : kBlack) << x << "," << y;
+        }
+    EXPECT_EQ(pixel(0, 220), kBlue);
+    EXPECT_EQ(pixel(45, 265), kBlue);
+}
+
+TEST(Race, LeavesBrownBandsOnACleanedSurface) {
+    paint_scene();
+    ClearDevice();
+    RandSeed = 4243;
+    PRETEKY();
+    // Behind both tractors' final places.
+    const RaceResult end = race_result();
+    for (int x = 50; x < std::min(end.X, end.Y); x += 37) {
+        EXPECT_EQ(pixel(x, 346), kBrown) << x;
+        EXPECT_EQ(pixel(x, 440), kBrown) << x;
+        EXPECT_EQ(pixel(x, 417), kBlack) << x;
+        EXPECT_EQ(pixel(x, 300), kBlack) << x;
+    }
+    EXPECT_EQ(pixel(49, 346), kBlack);
+}
+
+TEST(Race, ASecondRaceStartsAgainAt50) {
+    paint_scene();
+    RandSeed = 777;
+    std::mt19937 generator(777);
+    const RaceOutcome first = simulate_race(generator);
+    const RaceOutcome second = simulate_race(generator);
+    PRETEKY();
+    EXPECT_EQ(race_result().X, first.x);
+    PRETEKY();
+    EXPECT_EQ(race_result().X, second.x);
+    EXPECT_EQ(race_result().Y, second.y);
+}
+
+}  // namespace
