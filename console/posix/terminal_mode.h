@@ -1,0 +1,31 @@
+#pragma once
+
+// The terminal's modes while the program runs, and the signals that give them back.
+
+#include <termios.h>
+
+#include <string>
+
+namespace traktory::console {
+
+// The modes the program found on the terminal and the ones it sets there.
+struct TerminalModes {
+    termios original{};
+    termios keywise{};
+    // Written on taking the terminal and on giving it back: the keypad's transmit mode, and
+    // xterm's Meta-sends-Escape mode, saved and restored.
+    std::string take_sequence;
+    std::string give_back_sequence;
+};
+
+// Takes the terminal on the input, from session.modes.original: keys one by one, unechoed
+// and unmapped. The original modes come back at exit, on a fatal signal (which then ends the
+// process) and before a stop; after a continue in the foreground the keywise modes are taken
+// again and session.continued is set.
+void take_terminal();
+
+// Whether the program's process group owns the terminal, so that it may set its modes and
+// read from it.
+bool in_foreground();
+
+}  // namespace traktory::console
