@@ -1,6 +1,24 @@
 #pragma once
 
-// The console the program was started from, one backend per operating system.
+// What a console backend does: the console the program was started from, behind the
+// procedures of crt.h. One backend is built for each system (posix/, win32/); it defines
+// every function below. They are called from the program's thread alone, start() first.
+//
+// Console text is bytes of code page 437 as the program writes them: characters, and the
+// controls BEL (ignored), BS (one column left), CR (to the left edge) and LF (one row down,
+// the column kept). Keys are the PC keyboard's (keys/keys.h): a character, or an extended
+// code; crt.cpp, not the backend, splits an extended key into ReadKey's 0 and its code.
+//
+// What crt.cpp does around these calls, so that a backend need not:
+// - It hands the picture over (runtime's before_waiting(), which the window registers) at
+//   the start of ClrScr, Writeln, ReadKey, Readln and Delay, before any call here. A backend
+//   never calls before_waiting(). Readln hands over once, then calls read_key() and write()
+//   for each key, with the echo of the line editor (console/internal/line_edit.h), which is
+//   crt's as well.
+// - Writeln adds CR LF to the text and writes it in one write().
+// - When clear(), write() or read_key() fails, crt ends the program with exit code 217 and
+//   "Runtime error 217: console output failed: " (or "input") and last_error() on standard
+//   error. The exit procedures then run: the window closes, and the modes come back.
 
 #include <chrono>
 #include <optional>
@@ -11,25 +29,66 @@
 
 namespace traktory::console {
 
-// Takes over the console: keys arrive one by one without echo until the program ends,
-// however it ends; the original mode comes back on every way out.
+// Takes over the console for the rest of the process; crt's init_console() calls it once,
+// before the window opens. It never fails: a console that cannot be used shows at the first
+// call that uses it.
+// - Input from a console or terminal: from now on keys arrive one by one, unechoed, and
+//   those typed ahead wait in order (no input is flushed). The original modes come back on
+//   every way out: at exit, whatever the code. posix: also on SIGINT, SIGTERM, SIGHUP and
+//   SIGQUIT (then the signal ends the process) and before a stop by SIGTSTP (Ctrl+Z); they
+//   are taken again on every continue in the foreground; a signal ignored at start stays
+//   ignored. win32: Ctrl+C is left to the console (processed input), which ends the
+//   process.
+// - Input or output from or to a pipe or a file: noted, nothing else changes.
+// posix also takes the locale's character set (LC_CTYPE from the environment) and what the
+// terminal database says of $TERM (clearing, the keys' sequences, keypad-transmit and
+// xterm's Meta mode, which are given back with the modes), holds a closed standard
+// descriptor with /dev/null, and ignores SIGPIPE (a closed pipe fails write() instead).
+// win32 keeps the console window visible now and its colours, for writing and clearing.
 void start();
 
-// Clears the console's window and puts the cursor in its top-left cell.
+// Clears the console's window and puts the cursor in its top-left cell; false when the
+// output fails. Output that is not a console or terminal, or a terminal without a clear
+// capability (TERM=dumb), is left as it is and gives true.
 bool clear();
-// Writes console text at the cursor: characters as their glyphs, BEL ignored, BS one column
-// left, CR to the left edge, LF one row down.
+
+// Writes console text at the cursor, all of it before returning; false when the output
+// fails. A console or terminal shows printable ASCII as it is, the other bytes as their
+// glyphs in its character set (posix: the locale's, UTF-8 or single bytes with ASCII
+// stand-ins; win32: the system's ANSI code page), and only the four controls as controls.
+// posix: an LF after anything but CR goes out as ESC D where the terminal can clear, and
+// the text written since the last clear is kept, to be shown again after a stop. To a file
+// or a pipe, posix writes the characters as to a terminal, with lines ended by LF alone;
+// win32 writes the bytes as they are.
 bool write(std::string_view text);
-// The next key press, waited for without limit; nullopt when the input is lost.
+
+// The next key press, waited for without limit; nullopt when the input is lost, at its end
+// or on an error. From a pipe or a file each byte is a key, Key::character(byte). From a
+// terminal (posix) the bytes are decoded by their arrival: the terminal database's
+// sequences first, then the common terminals' (keys/terminal_keys.h); bytes that arrived
+// more than 50 ms apart belong to different keys, so an Esc typed alone is a key of its
+// own however late it is read. From a console (win32) its key records are decoded
+// (keys/key_records.h).
+// posix: first, after a continue from a stop, it clears the terminal and shows again what
+// was written since the last clear; once lost, the input stays lost.
 std::optional<Key> read_key();
-// Whether keys come from a console or terminal, where Enter sends CR and LF is a key of its
-// own; from a pipe or a file LF ends a line.
+
+// Whether keys come from a console or terminal, where Enter sends CR and LF (Ctrl+J) is a
+// key of its own; from a pipe or a file LF ends a line too. Readln chooses its line end by
+// it.
 bool keys_from_terminal();
-// Suspends the program until the time, in plain sleeps; keys typed meanwhile are taken in
-// as they arrive, so that their timing is known when they are read.
+
+// Returns at the deadline, not before, having slept rather than spun; Delay sets the
+// deadline before it hands the picture over, so the hand-over counts in the pause. It never
+// fails: an input lost meanwhile shows at the next read_key(). Keys typed meanwhile wait, in
+// order. posix: a terminal's bytes are taken in as they arrive (in poll, while the program
+// is in the foreground), so that their arrival times are known when they are read; from a
+// pipe, in the background or with the input lost it just sleeps. win32: it just sleeps;
+// the console keeps the key records, which need no times.
 void pause_until(std::chrono::steady_clock::time_point deadline);
 
-// Why the last call failed.
+// Why the last failing call failed, in words for the error line: "end of input", or the
+// system's text for the error.
 std::string last_error();
 
 }  // namespace traktory::console
