@@ -1,0 +1,22 @@
+#pragma once
+
+// Opening the display that DISPLAY names, and saying why it did not open in words a user can
+// act on.
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace traktory {
+
+struct OpenedDisplay {
+    Display* display = nullptr;
+    std::string failure;  // why there is none
+};
+
+// Opens the display. An X server resets itself when its last client leaves (unless started
+// with -noreset) and drops the connections that arrive meanwhile; a server that is there
+// is therefore asked again for a moment before its refusal counts.
+OpenedDisplay open_display();
+
+}  // namespace traktory
