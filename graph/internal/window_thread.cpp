@@ -2,6 +2,9 @@
 
 namespace traktory {
 
+WindowThread::WindowThread(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
+    : mode_(mode), choice_(choice), canvas_(canvas) {}
+
 bool WindowThread::start() {
     std::promise<bool> ready;
     auto shown = ready.get_future();
@@ -9,8 +12,41 @@ bool WindowThread::start() {
     return shown.get();
 }
 
+void WindowThread::present(Rect changed, std::optional<std::uint8_t> fill) {
+    if (!showing()) return;
+    if (changed_.empty()) start_timer(kLongestWait);
+    if (fill)
+        changed_.add_fill(changed, *fill);
+    else
+        changed_.add(changed);
+}
+
+void WindowThread::flush() {
+    if (changed_.empty()) return;
+    stop_timer();
+    if (showing()) send(changed_);
+    changed_.clear();
+}
+
 void WindowThread::join() {
     if (thread_.joinable()) thread_.join();
+}
+
+WindowArea WindowThread::window_area(Rect canvas_area) const {
+    const int n = choice_.scale;
+    return {canvas_area.left * n, canvas_area.top * n, canvas_area.width() * n,
+            canvas_area.height() * n};
+}
+
+Rect WindowThread::canvas_area(WindowArea damaged) const {
+    const int n = choice_.scale;
+    return intersect({damaged.x / n, damaged.y / n, (damaged.x + damaged.width - 1) / n,
+                      (damaged.y + damaged.height - 1) / n},
+                     canvas_.surface.bounds());
+}
+
+void WindowThread::fit_canvas(int client_width, int client_height) {
+    canvas_.surface = Surface(client_width / choice_.scale, client_height / choice_.scale);
 }
 
 std::unique_ptr<Window> started(std::unique_ptr<WindowThread> window) {

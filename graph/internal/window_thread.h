@@ -1,29 +1,68 @@
 #pragma once
 
 // What every window backend shares: a thread of its own that creates the window and
-// reports once whether it has shown itself.
+// reports once whether it has shown itself; the changes waiting for the screen, with the
+// timer that bounds their wait; the scale between canvas and window.
 
+#include <chrono>
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "graph/internal/changed_areas.h"
 #include "graph/internal/window_backend.h"
 
 namespace traktory {
 
+// An area of the window, in the window's own pixels.
+struct WindowArea {
+    int x, y, width, height;
+};
+
 class WindowThread : public Window {
   public:
+    WindowThread(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
+
     // Starts run() on the window thread and waits for its report.
     bool start();
+
+    // The first change after a flush starts the backend's timer, which keeps the longest
+    // wait without waking the window thread for every change; a flush before it runs out
+    // stops it again. The timer runs exactly while changes are pending.
+    void present(Rect changed, std::optional<std::uint8_t> fill) final;
+    void flush() final;
 
   protected:
     // Waits for the window thread to end; the backend's destructor tells it to end first.
     void join();
 
+    // Where an area of the canvas shows in the window: each canvas pixel as a block of
+    // scale x scale window pixels.
+    WindowArea window_area(Rect canvas_area) const;
+    // The canvas pixels whose blocks a damaged area of the window touches.
+    Rect canvas_area(WindowArea damaged) const;
+    // Sizes the canvas to the window's client area, in whole blocks.
+    void fit_canvas(int client_width, int client_height);
+
+    const WindowMode mode_;
+    const WindowChoice choice_;
+    Canvas& canvas_;
+
   private:
     // Creates and shows the window, sets shown, then serves the window until it goes.
     virtual void run(std::promise<bool>& shown) = 0;
+    // Whether there is a window to show changes in: none before it is shown, after it was
+    // closed, or once its server is gone.
+    virtual bool showing() const = 0;
+    // Has the window thread call flush() once the time has passed, unless stopped first.
+    virtual void start_timer(std::chrono::nanoseconds after) = 0;
+    virtual void stop_timer() = 0;
+    // Hands the changes to the screen, converted from the canvas as it now is.
+    virtual void send(const ChangedAreas& changes) = 0;
 
+    ChangedAreas changed_;
     std::thread thread_;
 };
 

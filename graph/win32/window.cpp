@@ -24,48 +24,55 @@ struct PaletteBitmapInfo {
     RGBQUAD colours[256];
 };
 
+// What the window holds of the system, and when its pending changes are due. Used under the
+// canvas lock.
+struct OsResources {
+    HWND window = nullptr;
+    HBITMAP bitmap = nullptr;  // mirrors the canvas
+    HDC memory = nullptr;      // holds the bitmap, to copy from
+    std::uint8_t* bits = nullptr;
+    int stride = 0;  // bytes from one row of the bitmap to the next
+    std::optional<std::chrono::steady_clock::time_point> flush_due;
+};
+
 class Win32Window final : public WindowThread {
   public:
-    Win32Window(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
-        : mode_(mode), choice_(choice), canvas_(canvas) {}
+    using WindowThread::WindowThread;
 
     ~Win32Window() override {
         {
             std::lock_guard guard(canvas_.lock);
-            if (window_) PostMessageA(window_, kCloseRequest, 0, 0);
+            if (os_.window) PostMessageA(os_.window, kCloseRequest, 0, 0);
         }
         join();
     }
 
-    // The window thread is woken once, to keep the longest wait; the calls after it only
-    // add to what is pending.
-    // Fills go out as pixels like any change: the bitmap needs them too.
-    void present(Rect changed, std::optional<std::uint8_t>) override {
-        if (!window_) return;
-        changed_.add(changed);
-        if (!flush_due_) {
-            flush_due_ = std::chrono::steady_clock::now() + kLongestWait;
-            PostMessageA(window_, WM_NULL, 0, 0);
-        }
+  private:
+    bool showing() const override { return os_.window != nullptr; }
+
+    // The window thread is woken once, to wait no longer than the time.
+    void start_timer(std::chrono::nanoseconds after) override {
+        os_.flush_due = std::chrono::steady_clock::now() + after;
+        PostMessageA(os_.window, WM_NULL, 0, 0);
     }
 
-    void flush() override {
-        flush_due_.reset();
-        if (!window_ || changed_.empty()) {
-            changed_.clear();
-            return;
+    void stop_timer() override { os_.flush_due.reset(); }
+
+    // Fills go out as pixels like any change: the bitmap needs them too.
+    void send(const ChangedAreas& changes) override {
+        HDC target = GetDC(os_.window);
+        for (const Fill& f : changes.fills()) {
+            copy_to_bitmap(f.area);
+            show(target, f.area);
         }
-        HDC target = GetDC(window_);
-        for (const Rect& area : changed_.rects()) {
+        for (const Rect& area : changes.rects()) {
             copy_to_bitmap(area);
             show(target, area);
         }
-        ReleaseDC(window_, target);
+        ReleaseDC(os_.window, target);
         GdiFlush();
-        changed_.clear();
     }
 
-  private:
     void run(std::promise<bool>& ready) override {
         const char* failure = nullptr;
         if (!register_class())
@@ -80,10 +87,10 @@ class Win32Window final : public WindowThread {
         ready.set_value(true);
         serve_messages();
         std::lock_guard guard(canvas_.lock);
-        if (memory_) DeleteDC(memory_);
-        if (bitmap_) DeleteObject(bitmap_);
-        memory_ = nullptr;
-        bitmap_ = nullptr;
+        if (os_.memory) DeleteDC(os_.memory);
+        if (os_.bitmap) DeleteObject(os_.bitmap);
+        os_.memory = nullptr;
+        os_.bitmap = nullptr;
     }
 
     // The message loop; with drawing pending it waits no longer than until that is due (as
@@ -93,11 +100,11 @@ class Win32Window final : public WindowThread {
             DWORD wait = INFINITE;
             {
                 std::lock_guard guard(canvas_.lock);
-                if (flush_due_)
-                    wait = static_cast<DWORD>(
-                        std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(
-                                                   *flush_due_ - std::chrono::steady_clock::now())
-                                                   .count()));
+                if (os_.flush_due)
+                    wait = static_cast<DWORD>(std::max<long long>(
+                        0, std::chrono::ceil<std::chrono::milliseconds>(
+                               *os_.flush_due - std::chrono::steady_clock::now())
+                               .count()));
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
             MSG message;
@@ -107,10 +114,11 @@ class Win32Window final : public WindowThread {
                 DispatchMessageA(&message);
             }
             std::lock_guard guard(canvas_.lock);
-            if (flush_due_ && std::chrono::steady_clock::now() >= *flush_due_) flush();
+            if (os_.flush_due && std::chrono::steady_clock::now() >= *os_.flush_due) flush();
         }
     }
 
+    // Registers the window class; a window opened again in the process finds it there.
     static bool register_class() {
         WNDCLASSEXA type{};
         type.cbSize = sizeof type;
@@ -145,16 +153,17 @@ class Win32Window final : public WindowThread {
         GetClientRect(window, &client);
         {
             std::lock_guard guard(canvas_.lock);
-            canvas_.surface = Surface((client.right - client.left) / choice_.scale,
-                                      (client.bottom - client.top) / choice_.scale);
+            fit_canvas(client.right - client.left, client.bottom - client.top);
             if (!create_bitmap()) return false;
-            window_ = window;
+            os_.window = window;
         }
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
         return true;
     }
 
+    // Makes the bitmap that mirrors the canvas, with the palette as its colour table, and
+    // copies the canvas into it.
     bool create_bitmap() {
         PaletteBitmapInfo info{};
         info.header.biSize = sizeof info.header;
@@ -169,24 +178,26 @@ class Win32Window final : public WindowThread {
             info.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
         }
         void* bits = nullptr;
-        bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                                   &bits, nullptr, 0);
-        if (!bitmap_) return false;
-        bits_ = static_cast<std::uint8_t*>(bits);
-        stride_ = (canvas_.surface.width + 3) & ~3;
-        memory_ = CreateCompatibleDC(nullptr);
-        SelectObject(memory_, bitmap_);
+        os_.bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
+        if (!os_.bitmap) return false;
+        os_.bits = static_cast<std::uint8_t*>(bits);
+        os_.stride = (canvas_.surface.width + 3) & ~3;
+        os_.memory = CreateCompatibleDC(nullptr);
+        SelectObject(os_.memory, os_.bitmap);
         copy_to_bitmap(canvas_.surface.bounds());
         return true;
     }
 
+    // Copies an area of the canvas into the bitmap, once GDI has finished reading it.
     void copy_to_bitmap(Rect area) {
         GdiFlush();
         for (int y = area.top; y <= area.bottom; ++y)
-            std::memcpy(bits_ + static_cast<std::size_t>(y) * stride_ + area.left,
+            std::memcpy(os_.bits + static_cast<std::size_t>(y) * os_.stride + area.left,
                         canvas_.surface.row(y) + area.left, static_cast<std::size_t>(area.width()));
     }
 
+    // The window's messages: painting from the bitmap, the close request and the window's end.
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         if (message == WM_NCCREATE) {
             const auto* create = reinterpret_cast<const CREATESTRUCTA*>(l);
@@ -207,7 +218,7 @@ class Win32Window final : public WindowThread {
             case WM_DESTROY:
                 if (self) {
                     std::lock_guard guard(self->canvas_.lock);
-                    self->window_ = nullptr;
+                    self->os_.window = nullptr;
                 }
                 PostQuitMessage(0);
                 return 0;
@@ -219,39 +230,27 @@ class Win32Window final : public WindowThread {
     // Copies an area of the bitmap to the window, each pixel as a block at the scale.
     void show(HDC target, Rect area) {
         if (area.empty()) return;
-        const int n = choice_.scale;
+        const WindowArea shown = window_area(area);
         SetStretchBltMode(target, COLORONCOLOR);
-        StretchBlt(target, area.left * n, area.top * n, area.width() * n, area.height() * n,
-                   memory_, area.left, area.top, area.width(), area.height(), SRCCOPY);
+        StretchBlt(target, shown.x, shown.y, shown.width, shown.height, os_.memory, area.left,
+                   area.top, area.width(), area.height(), SRCCOPY);
     }
 
+    // Repaints the damaged area from the bitmap, once the bitmap is there.
     void paint(HWND window) {
         PAINTSTRUCT paint;
         HDC target = BeginPaint(window, &paint);
         {
             std::lock_guard guard(canvas_.lock);
-            if (memory_) {
-                // The surface pixels whose blocks the damaged area touches.
+            if (os_.memory) {
                 const RECT& r = paint.rcPaint;
-                const int n = choice_.scale;
-                show(target,
-                     intersect({r.left / n, r.top / n, (r.right - 1) / n, (r.bottom - 1) / n},
-                               canvas_.surface.bounds()));
+                show(target, canvas_area({r.left, r.top, r.right - r.left, r.bottom - r.top}));
             }
         }
         EndPaint(window, &paint);
     }
 
-    const WindowMode mode_;
-    const WindowChoice choice_;
-    ChangedAreas changed_;
-    std::optional<std::chrono::steady_clock::time_point> flush_due_;
-    Canvas& canvas_;
-    HWND window_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HDC memory_ = nullptr;
-    std::uint8_t* bits_ = nullptr;
-    int stride_ = 0;
+    OsResources os_;
 };
 
 }  // namespace

@@ -56,58 +56,57 @@ void note_server_lost(Display*, void* connected) {
     *static_cast<bool*>(connected) = false;
 }
 
+// What the window holds of the system: the connection, what it made on the server, and
+// the descriptors its thread waits on. Used under the canvas lock.
+struct OsResources {
+    Display* display = nullptr;
+    bool connected = false;  // false once the server is gone
+    ::Window window = 0;
+    GC gc = nullptr;
+    Atom delete_window = 0;
+    std::unique_ptr<X11ImageSender> sender;
+    int wake[2] = {-1, -1};  // a pipe that the program's thread writes to
+    int timer = -1;          // runs out when pending changes are due
+    bool stopping = false;
+};
+
 class X11Window final : public WindowThread {
   public:
-    X11Window(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
-        : mode_(mode), choice_(choice), canvas_(canvas) {}
+    using WindowThread::WindowThread;
 
     ~X11Window() override {
         {
             std::lock_guard guard(canvas_.lock);
-            stopping_ = true;
+            os_.stopping = true;
         }
         wake();
         join();
-        if (wake_[0] >= 0) close(wake_[0]);
-        if (wake_[1] >= 0) close(wake_[1]);
-        if (timer_ >= 0) close(timer_);
-    }
-
-    // The first change arms a timer of the window thread's, which keeps the longest wait
-    // without waking the thread; a flush before it runs out disarms it again. The timer is
-    // armed exactly while changes are pending.
-    void present(Rect changed, std::optional<std::uint8_t> fill) override {
-        if (!connected_ || window_ == 0) return;
-        if (changed_.empty()) set_timer(kLongestWait);
-        if (fill)
-            changed_.add_fill(changed, *fill);
-        else
-            changed_.add(changed);
-    }
-
-    void flush() override {
-        if (changed_.empty()) return;
-        set_timer(std::chrono::milliseconds(0));
-        if (!connected_ || window_ == 0) {
-            changed_.clear();
-            return;
-        }
-        const int n = choice_.scale;
-        for (const Fill& f : changed_.fills()) {
-            XSetForeground(display_, gc_, sender_->pixel(f.colour));
-            XFillRectangle(display_, window_, gc_, f.area.left * n, f.area.top * n,
-                           static_cast<unsigned>(f.area.width() * n),
-                           static_cast<unsigned>(f.area.height() * n));
-        }
-        for (const Rect& area : changed_.rects())
-            sender_->send(window_, gc_, canvas_.surface, area);
-        changed_.clear();
-        XFlush(display_);
-        // Xlib may have read events while it wrote; the window thread would not see them.
-        if (connected_ && XEventsQueued(display_, QueuedAlready) > 0) wake();
+        if (os_.wake[0] >= 0) close(os_.wake[0]);
+        if (os_.wake[1] >= 0) close(os_.wake[1]);
+        if (os_.timer >= 0) close(os_.timer);
     }
 
   private:
+    bool showing() const override { return os_.connected && os_.window != 0; }
+
+    void start_timer(std::chrono::nanoseconds after) override { set_timer(after); }
+    void stop_timer() override { set_timer(std::chrono::nanoseconds(0)); }
+
+    // Fills go to the server as filled rectangles, which carry no pixels.
+    void send(const ChangedAreas& changes) override {
+        for (const Fill& f : changes.fills()) {
+            const WindowArea area = window_area(f.area);
+            XSetForeground(os_.display, os_.gc, os_.sender->pixel(f.colour));
+            XFillRectangle(os_.display, os_.window, os_.gc, area.x, area.y,
+                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
+        }
+        for (const Rect& area : changes.rects())
+            os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
+        XFlush(os_.display);
+        // Xlib may have read events while it wrote; the window thread would not see them.
+        if (os_.connected && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
+    }
+
     void run(std::promise<bool>& ready) override {
         // Signals belong to the program's thread, which restores the terminal on them.
         sigset_t all;
@@ -116,8 +115,8 @@ class X11Window final : public WindowThread {
         bool shown;
         {
             std::lock_guard guard(canvas_.lock);
-            timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-            shown = timer_ >= 0 && pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0 && create() &&
+            os_.timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+            shown = os_.timer >= 0 && pipe2(os_.wake, O_CLOEXEC | O_NONBLOCK) == 0 && create() &&
                     wait_until_shown();
             if (!shown) disconnect();
         }
@@ -126,29 +125,32 @@ class X11Window final : public WindowThread {
         if (shown) handle_events();
     }
 
+    // Connects (or takes the connection DetectGraph opened), creates the window in the size
+    // the mode asks for and maps it.
     bool create() {
         const OpenedDisplay opened = kept_connections.detected
                                          ? *std::exchange(kept_connections.detected, std::nullopt)
                                          : open_display();
-        display_ = opened.display;
-        if (!display_) {
+        os_.display = opened.display;
+        if (!os_.display) {
             std::fprintf(stderr, "traktory: %s\n", opened.failure.c_str());
             return false;
         }
-        connected_ = true;
+        os_.connected = true;
         XSetErrorHandler(ignore_x_error);
         XSetIOErrorHandler(ignore_io_error);
-        XSetIOErrorExitHandler(display_, note_server_lost, &connected_);
+        XSetIOErrorExitHandler(os_.display, note_server_lost, &os_.connected);
 
-        const int screen = DefaultScreen(display_);
-        Visual* visual = DefaultVisual(display_, screen);
-        const int depth = DefaultDepth(display_, screen);
-        sender_ = std::make_unique<X11ImageSender>(display_, visual, depth,
-                                                   pixel_table(display_, visual), choice_.scale);
-        const unsigned long black = sender_->pixel(0);
-        XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display_, screen)),
-                        static_cast<unsigned short>(DisplayHeight(display_, screen))};
-        if (mode_ == WindowMode::maximized) area = work_area(display_);
+        Display* display = os_.display;
+        const int screen = DefaultScreen(display);
+        Visual* visual = DefaultVisual(display, screen);
+        const int depth = DefaultDepth(display, screen);
+        os_.sender = std::make_unique<X11ImageSender>(display, visual, depth,
+                                                      pixel_table(display, visual), choice_.scale);
+        const unsigned long black = os_.sender->pixel(0);
+        XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display, screen)),
+                        static_cast<unsigned short>(DisplayHeight(display, screen))};
+        if (mode_ == WindowMode::maximized) area = work_area(display);
         if (mode_ == WindowMode::chosen)
             area = {0, 0, static_cast<unsigned short>(choice_.width),
                     static_cast<unsigned short>(choice_.height)};
@@ -157,14 +159,14 @@ class X11Window final : public WindowThread {
         attributes.background_pixel = black;
         attributes.border_pixel = black;
         attributes.event_mask = ExposureMask | StructureNotifyMask;
-        window_ = XCreateWindow(display_, RootWindow(display_, screen), area.x, area.y, area.width,
-                                area.height, 0, depth, InputOutput, visual,
-                                CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
-        if (window_ == 0) return false;
-        gc_ = XCreateGC(display_, window_, 0, nullptr);
-        if (!gc_) return false;
-        delete_window_ = set_window_properties(display_, window_, mode_, area);
-        XMapWindow(display_, window_);
+        os_.window = XCreateWindow(display, RootWindow(display, screen), area.x, area.y, area.width,
+                                   area.height, 0, depth, InputOutput, visual,
+                                   CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+        if (os_.window == 0) return false;
+        os_.gc = XCreateGC(display, os_.window, 0, nullptr);
+        if (!os_.gc) return false;
+        os_.delete_window = set_window_properties(display, os_.window, mode_, area);
+        XMapWindow(display, os_.window);
         return true;
     }
 
@@ -176,29 +178,28 @@ class X11Window final : public WindowThread {
         constexpr int kMapAttempts = 10;
         for (int attempt = 1; attempt < kMapAttempts;) {
             bool exposed = false;
-            while (!exposed && XPending(display_) > 0) {
+            while (!exposed && XPending(os_.display) > 0) {
                 XEvent event;
-                XNextEvent(display_, &event);
+                XNextEvent(os_.display, &event);
                 exposed = event.type == Expose;
             }
-            if (!connected_) return false;
+            if (!os_.connected) return false;
             if (exposed) break;
-            pollfd server{ConnectionNumber(display_), POLLIN, 0};
+            pollfd server{ConnectionNumber(os_.display), POLLIN, 0};
             if (poll(&server, 1, kRemapMs) == 0) {
-                XMapWindow(display_, window_);
+                XMapWindow(os_.display, os_.window);
                 ++attempt;
             }
         }
         ::Window root;
         int x, y;
         unsigned width, height, border, depth;
-        if (!XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth))
+        if (!XGetGeometry(os_.display, os_.window, &root, &x, &y, &width, &height, &border, &depth))
             return false;
-        canvas_.surface = Surface(static_cast<int>(width) / choice_.scale,
-                                  static_cast<int>(height) / choice_.scale);
+        fit_canvas(static_cast<int>(width), static_cast<int>(height));
         push(canvas_.surface.bounds());
-        XSync(display_, False);
-        return connected_;
+        XSync(os_.display, False);
+        return os_.connected;
     }
 
     // Waits for the server, for the program's thread and for the timer of pending drawing,
@@ -206,40 +207,37 @@ class X11Window final : public WindowThread {
     // a long run of drawing). Idle, nothing wakes it.
     void handle_events() {
         for (;;) {
-            pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0},
-                            {wake_[0], POLLIN, 0},
-                            {timer_, POLLIN, 0}};
+            pollfd fds[] = {{ConnectionNumber(os_.display), POLLIN, 0},
+                            {os_.wake[0], POLLIN, 0},
+                            {os_.timer, POLLIN, 0}};
             poll(fds, 3, -1);
             std::lock_guard guard(canvas_.lock);
             char drained[64];
-            while (read(wake_[0], drained, sizeof drained) > 0) {
+            while (read(os_.wake[0], drained, sizeof drained) > 0) {
             }
             std::uint64_t expired;
-            const bool due = read(timer_, &expired, sizeof expired) > 0;
-            if (stopping_) break;
-            while (connected_ && window_ != 0 && XPending(display_) > 0) {
+            const bool due = read(os_.timer, &expired, sizeof expired) > 0;
+            if (os_.stopping) break;
+            while (showing() && XPending(os_.display) > 0) {
                 XEvent event;
-                XNextEvent(display_, &event);
+                XNextEvent(os_.display, &event);
                 handle(event);
             }
-            if (!connected_ || window_ == 0) break;
+            if (!showing()) break;
             if (due) flush();
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
     }
 
+    // Repaints what was exposed; the window manager's close request ends the window.
     void handle(const XEvent& event) {
         if (event.type == Expose) {
-            // The surface pixels whose blocks the exposed area touches.
             const XExposeEvent& e = event.xexpose;
-            const int n = choice_.scale;
-            const Rect area =
-                intersect({e.x / n, e.y / n, (e.x + e.width - 1) / n, (e.y + e.height - 1) / n},
-                          canvas_.surface.bounds());
+            const Rect area = canvas_area({e.x, e.y, e.width, e.height});
             if (!area.empty()) push(area);
         } else if (event.type == ClientMessage &&
-                   static_cast<Atom>(event.xclient.data.l[0]) == delete_window_) {
+                   static_cast<Atom>(event.xclient.data.l[0]) == os_.delete_window) {
             disconnect();
         }
     }
@@ -247,54 +245,42 @@ class X11Window final : public WindowThread {
     // Ends the window and the connection. A connection whose server is gone is kept as it
     // is: Xlib is not safe to call on it any more, not even to close it.
     void disconnect() {
-        if (!display_) return;
-        if (sender_) sender_->release(connected_);
-        if (connected_) {
-            if (window_ != 0) XDestroyWindow(display_, window_);
-            XFreeGC(display_, gc_);
-            XCloseDisplay(display_);
+        if (!os_.display) return;
+        if (os_.sender) os_.sender->release(os_.connected);
+        if (os_.connected) {
+            if (os_.window != 0) XDestroyWindow(os_.display, os_.window);
+            XFreeGC(os_.display, os_.gc);
+            XCloseDisplay(os_.display);
         } else {
-            kept_connections.lost = {display_, gc_};
+            kept_connections.lost = {os_.display, os_.gc};
         }
-        display_ = nullptr;
-        gc_ = nullptr;
-        connected_ = false;
-        window_ = 0;
+        os_.display = nullptr;
+        os_.gc = nullptr;
+        os_.connected = false;
+        os_.window = 0;
     }
 
     // Sends a rectangle of the canvas and flushes it to the server.
     void push(Rect area) {
-        sender_->send(window_, gc_, canvas_.surface, area);
-        XFlush(display_);
+        os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
+        XFlush(os_.display);
     }
 
     // Arms the timer to run out once after the time; zero disarms it.
     void set_timer(std::chrono::nanoseconds after) {
         itimerspec when{};
         when.it_value.tv_nsec = static_cast<long>(after.count());
-        timerfd_settime(timer_, 0, &when, nullptr);
+        timerfd_settime(os_.timer, 0, &when, nullptr);
     }
 
     void wake() {
         const char byte = 1;
-        if (write(wake_[1], &byte, 1) < 0) {
+        if (write(os_.wake[1], &byte, 1) < 0) {
             // The pipe is full, so the thread is awake already.
         }
     }
 
-    const WindowMode mode_;
-    const WindowChoice choice_;
-    Canvas& canvas_;
-    int wake_[2] = {-1, -1};
-    bool stopping_ = false;
-    bool connected_ = false;
-    Display* display_ = nullptr;
-    ::Window window_ = 0;
-    GC gc_ = nullptr;
-    Atom delete_window_ = 0;
-    std::unique_ptr<X11ImageSender> sender_;
-    ChangedAreas changed_;
-    int timer_ = -1;
+    OsResources os_;
 };
 
 }  // namespace
