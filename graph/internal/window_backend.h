@@ -41,13 +41,6 @@ class Window {
     static constexpr std::chrono::milliseconds kLongestWait{1};
 };
 
-struct WindowSize {
-    int width, height;
-};
-
-// The mode with the larger client area, widths compared first; the maximized window wins a tie.
-WindowMode larger_window(WindowSize maximized, WindowSize framed);
-
 WindowMode detect_window_mode();
 
 // Opens the window, sizes the canvas to its client area (divided by the scale), paints it

@@ -12,6 +12,7 @@
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/window_thread.h"
 #include "graph/palette.h"
+#include "graph/win32/window_mode.h"
 
 namespace traktory {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graph/graph.h"
 #include "graph/internal/window_backend.h"
 #include "scene/tractor.h"

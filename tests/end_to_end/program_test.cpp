@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graph/graph.h"
 #include "scene/tractor.h"
 #include "tests/support/program_under_test.h"

@@ -43,7 +43,6 @@ class Program {
 
     PtyProcess& terminal() { return *process_; }
     X11Client& client() { return *client_; }
-    const std::string& display() const { return server_.display(); }
     // Ends the X server under the program.
     void kill_server();
     const WindowInfo& window() const { return *window_; }

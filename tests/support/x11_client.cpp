@@ -72,7 +72,7 @@ std::optional<WindowInfo> X11Client::search(Window parent, const std::string& ti
                            property_text(display_, w, "WM_NAME", XA_STRING) == title;
         if (named && XGetWindowAttributes(display_, w, &attributes) &&
             attributes.map_state == IsViewable) {
-            found = WindowInfo{w, attributes.width, attributes.height, title, {}, {}, {}, false};
+            found = WindowInfo{w, attributes.width, attributes.height, {}, {}, {}, false};
         } else {
             found = search(w, title);
         }

@@ -16,7 +16,6 @@ namespace testing_support {
 struct WindowInfo {
     Window id;
     int width, height;
-    std::string title;  // _NET_WM_NAME
     std::string wm_name;
     std::string res_name, res_class;
     bool closes_by_protocol;  // takes WM_DELETE_WINDOW
@@ -26,7 +25,6 @@ class X11Client {
   public:
     explicit X11Client(const std::string& display);
     ~X11Client();
-    bool connected() const { return display_ != nullptr; }
     // The server is gone: the connection is never used again, not even to close it.
     void abandon() { server_lost_ = true; }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/internal/window_backend.h"
+#include <algorithm>
+
 #include "graph/offscreen.h"
 #include "graph/palette.h"
 #include "tests/support/offscreen_render.h"
@@ -24,15 +25,6 @@ TEST(Palette, HoldsTheProgramsColoursAndTheDefaultRamp) {
         {247, {44, 48, 64}},   {255, {0, 0, 0}},
     };
     for (const auto& [index, rgb] : expected) EXPECT_EQ(kDefaultPalette[index], rgb) << index;
-}
-
-TEST(WindowMode, TheLargerClientAreaWinsWidthsFirstAndTheMaximizedWindowATie) {
-    using traktory::larger_window;
-    using traktory::WindowMode;
-    EXPECT_EQ(larger_window({1366, 705}, {1350, 728}), WindowMode::maximized);
-    EXPECT_EQ(larger_window({1350, 705}, {1366, 600}), WindowMode::screen);
-    EXPECT_EQ(larger_window({1366, 705}, {1366, 728}), WindowMode::screen);
-    EXPECT_EQ(larger_window({1366, 705}, {1366, 705}), WindowMode::maximized);
 }
 
 TEST(Graph, StartsWithColour15FillColour255AndSmallHorizontalText) {

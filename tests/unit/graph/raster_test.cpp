@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graph/internal/font8x8.h"
 #include "tests/support/offscreen_render.h"
 

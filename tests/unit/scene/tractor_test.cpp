@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graph/graph.h"
 #include "graph/internal/raster.h"
 #include "graph/offscreen.h"

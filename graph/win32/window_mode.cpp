@@ -1,4 +1,4 @@
-#include "graph/internal/window_backend.h"
+#include "graph/win32/window_mode.h"
 
 namespace traktory {
 
