@@ -1,7 +1,40 @@
 #pragma once
 
-// The graphics window, one backend per operating system. A thread of the backend's own
-// creates the window, repaints it from the canvas and destroys it.
+// What a window backend must do: one backend per system (x11/, win32/), picked by the build,
+// provides the two functions at the end of this file and the Window they return. graph.cpp
+// calls them; everything the drawing API promises about the window rests on what is written
+// here.
+//
+// Two threads meet in a backend. The program's thread draws into the canvas and calls
+// present() and flush(); the backend's window thread creates the window, serves the window
+// system and destroys the window again. WindowThread (window_thread.h) is the base for such a
+// backend: it keeps the changes pending for the screen and implements present() and flush()
+// over four hooks of the backend's.
+//
+// The window thread's duties:
+// - it creates the window, with kWindowTitle as its title, in the size the mode asks for,
+//   without taking the keyboard from the terminal or console the menu is in, and sizes the
+//   canvas to the window's client area in whole blocks of the scale;
+// - it repaints every area the window system reports damaged (exposed, uncovered) from the
+//   canvas, under the canvas lock, each canvas pixel as a block of scale x scale window
+//   pixels; the picture is never drawn again from anything but the canvas;
+// - it calls flush() when the changes pending have waited kLongestWait (see present());
+// - on the close request (the user closes the window through the window manager or the
+//   system) it destroys the window and ends; the program goes on, its later drawing updates
+//   only the canvas, and present() and flush() return at once;
+// - when the Window is destroyed (at the program's exit, or when InitGraph opens another),
+//   the destructor tells it to end, it destroys the window and frees what it holds, and the
+//   destructor waits for it; changes still pending then are not shown;
+// - it holds the canvas lock whenever it uses what present() and flush() use too (the canvas,
+//   the connection or the device context they draw through), and never while it waits for
+//   events;
+// - on a POSIX system it blocks every signal, so that signals reach the program's thread,
+//   which restores the terminal on them.
+//
+// Neither a failed request nor a lost window system (the X server ends or drops the
+// connection) ends the process: the backend ignores the one, and after the other makes no
+// further call on the connection, not even to free it, and behaves as after the close
+// request.
 
 #include <chrono>
 #include <cstdint>
@@ -16,36 +49,64 @@ namespace traktory {
 
 constexpr char kWindowTitle[] = "Graph window application";
 
-// The backing image and the lock that the drawing thread and the window thread share.
+// The backing image and the lock that the program's thread and the window thread share. The
+// backend sets the surface's size once, while opening the window; the size then stays until
+// the window goes (GetMaxX and GetMaxY read it).
 struct Canvas {
     std::mutex lock;
     Surface surface;
 };
 
-// The window the screen allows: a maximized one, or a framed one as large as the screen
-// (on X11 without a window manager: one that covers the screen); or a window of the size
-// the user chose.
+// The window the screen allows: a maximized one (in the desktop's work area), or a framed one
+// as large as the screen (on X11 without a window manager: one that covers the screen); or a
+// window whose client area has the size the user chose, placed where the system puts new
+// windows. The numbers are the modes DetectGraph returns and InitGraph takes.
 enum class WindowMode : std::int16_t { maximized = 0, screen = 1, chosen = 2 };
 
 class Window {
   public:
+    // Ends the window thread, which destroys the window; returns once it has ended. Called on
+    // the program's thread without the canvas lock.
     virtual ~Window() = default;
-    // Takes note of a changed rectangle of the canvas, to be shown by the next flush, and
-    // never later than kLongestWait after the call; fill: the one colour it was filled with,
-    // if it was. The caller holds the canvas lock.
+
+    // Takes note of a changed rectangle of the canvas (never empty, clipped to the canvas);
+    // fill: the one colour it was filled with, if it was, which a backend may draw without
+    // the pixels. Called on the program's thread after every drawing call that drew into the
+    // canvas, with the canvas lock held; it must not wait for the window system. What
+    // changed reaches the screen at the next flush(), and never later than kLongestWait
+    // after the call (as closely as the system's timer allows): the first change after a
+    // flush starts a timer of the window thread's that calls flush() when it runs out, and a
+    // flush before then stops it. With no window to show it in (not yet shown, closed, its
+    // server lost) the change is dropped.
     virtual void present(Rect changed, std::optional<std::uint8_t> fill) = 0;
-    // Hands every changed area to the screen, converted from the canvas as it now is. The
-    // caller holds the canvas lock.
+
+    // Hands every change pending to the screen, converted from the canvas as it is now, and
+    // sends it on to the window system rather than leaving it queued in the process;
+    // afterwards nothing is pending. Called with the canvas lock held: on the program's
+    // thread before every console call that waits or writes (ClrScr, Writeln, ReadKey,
+    // Readln, Delay, through runtime's before_waiting), so that the console never runs ahead
+    // of the picture; and on the window thread when the timer runs out. With nothing pending
+    // it returns at once, as it mostly does.
     virtual void flush() = 0;
 
     static constexpr std::chrono::milliseconds kLongestWait{1};
 };
 
+// Which of the maximized window and the screen-sized one has the larger client area, for
+// DetectGraph; called on the program's thread, only when the user chose no size, before
+// open_window. X11 takes the maximized window where a window manager runs (and where no
+// display opens: open_window then says why); the connection it opens to ask is kept for
+// open_window, so that the server is not left without clients, and resetting, in between.
+// Windows compares the two client areas.
 WindowMode detect_window_mode();
 
-// Opens the window, sizes the canvas to its client area (divided by the scale), paints it
-// black and returns once it has been painted; on failure reports why on standard error and
-// returns nullptr.
+// Starts the window thread, which opens the window in the mode (the choice: the size of a
+// chosen window, and the scale), sizes the canvas to its client area divided by the scale,
+// paints it from the canvas (black, as a new surface is) and reports back; returns once the
+// window has shown itself (on X11: its first exposure, or after a few seconds without one,
+// for a window manager that does not map it), on the program's thread, without the canvas
+// lock. On failure it says why where the user sees it (standard error on X11, with the
+// reason the display did not open; a message box on Windows) and returns nullptr.
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory
