@@ -273,6 +273,7 @@ class X11Window final : public WindowThread {
         timerfd_settime(os_.timer, 0, &when, nullptr);
     }
 
+    // Wakes the window thread from its poll, to look at the server or to end.
     void wake() {
         const char byte = 1;
         if (write(os_.wake[1], &byte, 1) < 0) {
