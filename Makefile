@@ -105,8 +105,11 @@ format:
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
+# The drawing calls and a race inside the benchmark's own process, then the real program on
+# a pseudo-terminal at four screen sizes and three scales, measured from outside.
 bench:
 	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/drawing_bench
 	./$(BUILD)/bench/program_bench
+	./$(BUILD)/bench/terminal_bench

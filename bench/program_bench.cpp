@@ -2,18 +2,15 @@
 // its pauses, start-up to the first menu line, peak memory, and the cost of waiting at the
 // menu.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/process_figures.h"
 #include "console/crt.h"
 #include "graph/graph.h"
 #include "race/race.h"
@@ -76,44 +73,6 @@ void race_against_pauses(const Xvfb& server) {
         median(to_nominal));
 }
 
-std::string proc_field(pid_t pid, const std::string& file, const std::string& name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 1);
-    return "";
-}
-
-long kib(const std::string& field) {
-    return std::atol(field.c_str());
-}
-
-// User and system time of the whole process, in clock ticks.
-long cpu_ticks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return utime + stime;
-}
-
-// Context switches of all the process's threads: each is a wake-up.
-long switches(pid_t pid) {
-    long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& entry : std::filesystem::directory_iterator(tasks)) {
-        std::ifstream in(entry.path() / "status");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.find("ctxt_switches:") != std::string::npos)
-                total += std::atol(line.substr(line.find(':') + 1).c_str());
-    }
-    return total;
-}
-
 void start_up_memory_and_idle(const Xvfb& server) {
     const std::vector<std::string> env{"DISPLAY=" + server.display()};
     std::vector<double> startups;
@@ -133,19 +92,18 @@ void start_up_memory_and_idle(const Xvfb& server) {
     program.started();
     const pid_t pid = program.terminal().pid();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const long ticks = cpu_ticks(pid);
-    const long woken = switches(pid);
+    const bench::ThreadFigures before = bench::all_threads(pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long idle_ticks = cpu_ticks(pid) - ticks;
-    const long idle_wakeups = switches(pid) - woken;
-    std::printf("waiting at the menu for 5 s: %.0f ms of CPU, %ld wake-ups\n",
-                idle_ticks * 1000.0 / sysconf(_SC_CLK_TCK), idle_wakeups);
+    // Every context switch of every thread is a wake-up.
+    const bench::ThreadFigures idle = bench::all_threads(pid) - before;
+    std::printf("waiting at the menu for 5 s: %.0f ms of CPU, %ld wake-ups\n", idle.cpu_ns / 1e6,
+                idle.waits + idle.preemptions);
     const long surface_kib = 1366L * 768 / 1024;
     std::printf("memory after start-up: peak %ld KiB resident (surface %ld KiB)\n",
-                kib(proc_field(pid, "status", "VmHWM")), surface_kib);
+                std::atol(bench::status_field(pid, "VmHWM").c_str()), surface_kib);
     program.press("3", 60000);
     std::printf("memory after a race: peak %ld KiB resident\n",
-                kib(proc_field(pid, "status", "VmHWM")));
+                std::atol(bench::status_field(pid, "VmHWM").c_str()));
     program.terminal().send("9");
     program.terminal().wait_exit();
 }

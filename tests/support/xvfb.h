@@ -20,6 +20,7 @@ class Xvfb {
 
     bool running() const { return !display_.empty(); }
     const std::string& display() const { return display_; }  // ":N"
+    pid_t pid() const { return pid_; }
     void kill_server();
 
   private:
