@@ -74,7 +74,7 @@ windows-test: windows-package build
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the tests where the window thread works beside the program's.
-THREAD_TESTS := Window|Screen|Race|Program|DuringARace|Repaint
+THREAD_TESTS := Window|Screen|Race|Program|Repaint|XServerGone|KeysTypedAhead|WrongKeys|NoDisplay
 sanitize:
 	$(CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)

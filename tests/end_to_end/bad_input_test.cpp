@@ -1,5 +1,5 @@
-// Whatever the keyboard sends at the menu and into a line: every byte, every escape
-// sequence, a long paste, keys typed during a race.
+// Whatever the keyboard sends at the menu and into a line: wrong keys and what the line
+// read after them echoes, every byte, every escape sequence, a long paste.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,26 @@
 namespace {
 
 using namespace testing_support;
+
+TEST(BadInput, WrongKeysAskForALine) {
+    REQUIRE_XVFB();
+    Program program;
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    const struct {
+        std::string key;
+        std::string echo;
+    } keys[] = {{"5", ""}, {"x", ""}, {"\r", ""}, {"\x1b[A", "H"}, {"\x1bOP", ";"}};
+    for (const auto& k : keys) {
+        t.send(k.key);
+        ASSERT_TRUE(t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }));
+        ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == k.echo; }));
+        t.send("ab");
+        ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == k.echo + "ab"; }));
+        t.send("\r");
+        ASSERT_TRUE(program.wait_for_menu());
+    }
+}
 
 TEST(BadInput, EveryByteAtTheMenu) {
     REQUIRE_XVFB();
@@ -70,20 +90,6 @@ TEST(BadInput, LongPasteIntoALine) {
         else if (c == '\r')
             break;
     EXPECT_EQ(echoed, paste.substr(0, 254));
-}
-
-TEST(BadInput, KeysTypedDuringARaceWaitTheirTurn) {
-    REQUIRE_XVFB();
-    Program program;
-    ASSERT_TRUE(program.started());
-    auto& t = program.terminal();
-    program.start_race();
-    t.send("5ab\r4");
-    ASSERT_TRUE(program.shows(offscreen(1366, 768, [] { ClearDevice(); }), 20000));
-    ASSERT_TRUE(program.wait_for_menu());
-    std::string lines = t.output();
-    std::erase(lines, '\r');
-    EXPECT_NE(lines.find("Nespravna volba\nab\n"), std::string::npos);
 }
 
 }  // namespace

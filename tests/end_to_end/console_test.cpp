@@ -1,9 +1,6 @@
 // The console library in a real pseudo-terminal, driven through a small program.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -13,19 +10,9 @@
 namespace {
 
 using testing_support::PtyProcess;
-using testing_support::same_mode;
 
 std::vector<std::string> driver(const std::string& mode) {
     return {CONSOLE_DRIVER, mode};
-}
-
-// A shell line that runs the driver with its standard streams redirected.
-std::vector<std::string> driver_in_shell(const std::string& mode, const std::string& redirect) {
-    return {"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " " + mode + " " + redirect};
-}
-
-bool keywise(const termios& t) {
-    return !(t.c_lflag & (ICANON | ECHO));
 }
 
 TEST(Console, ShowsWritelnsAfterClearingTheScreen) {
@@ -103,83 +90,12 @@ TEST(Console, ReadlnEchoesAndEditsTheLine) {
     EXPECT_EQ(p.screen().row(3), "ok");
 }
 
-TEST(Console, RestoresTheTerminalOnEveryWayOut) {
-    struct Way {
-        const char* name;
-        std::vector<std::string> argv;
-        void (*end)(PtyProcess&);
-        bool exited;
-        int code_or_signal;
-    } ways[] = {
-        {"halt", driver("keys"), [](PtyProcess& p) { p.send("q"); }, true, 0},
-        {"sigterm", driver("keys"), [](PtyProcess& p) { kill(p.pid(), SIGTERM); }, false, SIGTERM},
-        {"sigint", driver("keys"), [](PtyProcess& p) { kill(p.pid(), SIGINT); }, false, SIGINT},
-        {"ctrl c", driver("keys"), [](PtyProcess& p) { p.send("\x03"); }, false, SIGINT},
-        {"sighup", driver("readln"), [](PtyProcess& p) { kill(p.pid(), SIGHUP); }, false, SIGHUP},
-        {"sigquit", driver("keys"), [](PtyProcess& p) { kill(p.pid(), SIGQUIT); }, false, SIGQUIT},
-    };
-    for (auto& way : ways) {
-        PtyProcess p(way.argv);
-        const termios before = p.initial_mode();
-        ASSERT_TRUE(p.wait_for_text("ready")) << way.name;
-        EXPECT_TRUE(keywise(p.mode())) << way.name;
-        way.end(p);
-        const auto status = p.wait_exit();
-        EXPECT_EQ(status.exited, way.exited) << way.name;
-        EXPECT_EQ(way.exited ? status.code : status.signal, way.code_or_signal) << way.name;
-        EXPECT_TRUE(same_mode(p.mode(), before)) << way.name;
-    }
-}
-
-TEST(Console, FailedOutputEndsWith217AndRestoresTheTerminal) {
-    PtyProcess p(driver_in_shell("keys", ">&-"));
-    const termios before = p.initial_mode();
-    const auto status = p.wait_exit();
-    EXPECT_TRUE(status.exited);
-    EXPECT_EQ(status.code, 217);
-    EXPECT_NE(p.screen().text().find("Runtime error 217"), std::string::npos);
-    EXPECT_TRUE(same_mode(p.mode(), before));
-}
-
-TEST(Console, EndOfInputEndsWith217WithoutHanging) {
-    for (const char* mode : {"keys", "readln"}) {
-        PtyProcess p(driver_in_shell(mode, "< /dev/null"));
-        const auto status = p.wait_exit(5000);
-        ASSERT_FALSE(status.timed_out) << mode;
-        EXPECT_EQ(status.code, 217) << mode;
-        EXPECT_NE(p.screen().text().find("Runtime error 217: console input failed: end of input"),
-                  std::string::npos)
-            << p.screen().text();
-    }
-}
-
 TEST(Console, PipedInputGivesItsBytesAsKeys) {
     PtyProcess p(
         {"/bin/sh", "-c", std::string("printf '\\033[Aq' | exec ") + CONSOLE_DRIVER + " keys"});
     const auto status = p.wait_exit();
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(p.screen().text(), "ready\n27\n91\n65\n");
-}
-
-TEST(Console, StopAndContinueGiveTheShellASaneTerminal) {
-    PtyProcess p(driver("keys"), {}, true);
-    const termios before = p.initial_mode();
-    ASSERT_TRUE(p.wait_for_text("ready"));
-    ASSERT_TRUE(keywise(p.mode()));
-    for (int round = 0; round < 2; ++round) {
-        if (round == 0)
-            p.send("\x1a");  // Ctrl+Z
-        else
-            kill(p.pid(), SIGTSTP);
-        ASSERT_TRUE(p.wait_for([&] { return same_mode(p.mode(), before); }, 5000)) << round;
-        kill(p.pid(), SIGCONT);
-        ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }, 5000)) << round;
-        p.send("7");
-        ASSERT_TRUE(p.wait_for([&] { return p.screen().row(1 + round) == "55"; })) << round;
-    }
-    p.send("q");
-    EXPECT_EQ(p.wait_exit().code, 0);
-    EXPECT_TRUE(same_mode(p.mode(), before));
 }
 
 }  // namespace

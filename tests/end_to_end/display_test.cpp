@@ -1,5 +1,5 @@
 // The window on the displays users have: every depth an X server offers, a high-resolution
-// screen with a scale, a chosen size, the keyboard left with the terminal, and no display.
+// screen with a scale, a chosen size, and the keyboard left with the terminal.
 
 #include <gtest/gtest.h>
 
@@ -119,17 +119,6 @@ TEST(ChosenSize, OpensANormalWindowOfThatClientSize) {
     EXPECT_LE(front, 1340);
 }
 
-TEST(ChosenSize, IsNotMaximizedUnderAWindowManager) {
-    REQUIRE_PROGRAMS("Xvfb", "openbox");
-    Program program(ProgramSetup{
-        .width = 1920, .height = 1080, .args = {"--size=800x600"}, .window_manager = "openbox"});
-    ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.window().width, 800);
-    EXPECT_EQ(program.window().height, 600);
-    EXPECT_TRUE(program.client().states(program.window().id).empty());
-    EXPECT_TRUE(program.shows(offscreen(800, 600, scene)));
-}
-
 // The window never takes the keyboard: what a user types keeps reaching the terminal.
 TEST(Focus, StaysWithTheTerminalTheProgramWasStartedIn) {
     REQUIRE_PROGRAMS("Xvfb", "openbox", "xterm", "xdotool");
@@ -158,29 +147,6 @@ TEST(Focus, StaysWithTheTerminalTheProgramWasStartedIn) {
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     ASSERT_TRUE(xdotool(server.display(), "type --delay 50 9"));
     EXPECT_TRUE(terminal.wait_exit().exited);
-}
-
-TEST(NoDisplay, SaysWhyBeforeTheLibrarysLines) {
-    const struct {
-        const char* display;
-        const char* why;
-    } cases[] = {
-        {"DISPLAY=", "traktory: cannot open a display (DISPLAY is not set)"},
-        {"DISPLAY=:9876", "traktory: cannot open display \":9876\" (no X server is running on it)"},
-        {"DISPLAY=nonsense",
-         "traktory: cannot open display \"nonsense\" (not a display name such as :0)"},
-    };
-    for (const auto& c : cases) {
-        PtyProcess p({TRAKTORY_BINARY}, {c.display});
-        const auto status = p.wait_exit();
-        EXPECT_EQ(status.code, 1) << c.display;
-        EXPECT_EQ(p.screen().text(),
-                  std::string(c.why) +
-                      "\nWindow creation failed\n"
-                      "Error: Not in graphics mode (use InitGraph and test GraphResult "
-                      "afterwards)\n")
-            << c.display;
-    }
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The console on the terminals users have: the locale's character set, TERM, output to a
-// file, keys typed ahead during a race, and coming back after a stop.
+// file, and real key presses into terminal emulators.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,8 +9,8 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/program_under_test.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -78,40 +76,6 @@ TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
     EXPECT_EQ(p.wait_exit().code, 0);
 }
 
-// xterm is put in keypad-transmit mode and told to send Alt as Esc; both are given back on
-// every way out, with the terminal's settings.
-TEST(Term, ModesAreGivenBackOnEveryWayOut) {
-    const std::string take = "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h";
-    const std::string give_back = "\x1b[?1036r\x1b[?1l\x1b>";
-    const struct {
-        const char* name;
-        void (*end)(PtyProcess&);
-    } ways[] = {
-        {"halt", [](PtyProcess& p) { p.send("q"); }},
-        {"sigterm", [](PtyProcess& p) { kill(p.pid(), SIGTERM); }},
-        {"ctrl c", [](PtyProcess& p) { p.send("\x03"); }},
-    };
-    for (const auto& way : ways) {
-        PtyProcess p(driver("keys"));
-        ASSERT_TRUE(p.wait_for_text("ready")) << way.name;
-        EXPECT_EQ(p.output().rfind(take, 0), 0u) << way.name;
-        way.end(p);
-        p.wait_exit();
-        EXPECT_NE(p.output().find(give_back), std::string::npos) << way.name;
-        EXPECT_TRUE(same_mode(p.mode(), p.initial_mode())) << way.name;
-    }
-    PtyProcess stopped(driver("keys"), {}, true);
-    ASSERT_TRUE(stopped.wait_for_text("ready"));
-    stopped.send("\x1a");
-    ASSERT_TRUE(stopped.wait_for(
-        [&] { return stopped.output().find(give_back) != std::string::npos; }, 5000));
-    kill(stopped.pid(), SIGCONT);
-    ASSERT_TRUE(stopped.wait_for(
-        [&] { return stopped.output().rfind(take) > stopped.output().find(give_back); }, 5000));
-    stopped.send("q");
-    stopped.wait_exit();
-}
-
 TEST(Term, ADumbTerminalGetsNoEscapeSequences) {
     PtyProcess p(driver("screen"), {"TERM=dumb"});
     ASSERT_TRUE(p.wait_for_text("CR"));
@@ -151,49 +115,6 @@ TEST(Output, ToAFileHasLinesEndedByLfAndNoEscapes) {
     EXPECT_EQ(text.str().find('\x1b'), std::string::npos);
     EXPECT_NE(text.str().find("gone after the clear\nbellless\nback\bX\n"), std::string::npos)
         << text.str();
-}
-
-TEST(TypedAhead, AnEscDuringARaceIsAKeyOfItsOwn) {
-    REQUIRE_XVFB();
-    Program program;
-    ASSERT_TRUE(program.started());
-    auto& t = program.terminal();
-    program.start_race();
-    for (const char* key : {"\x1b", "\r", "9"}) {
-        t.send(key);
-        std::this_thread::sleep_for(milliseconds(300));
-    }
-    // Esc: a wrong key and a line; Enter ends the line; 9 ends the program.
-    const auto status = t.wait_exit(30000);
-    EXPECT_TRUE(status.exited);
-    EXPECT_EQ(status.code, 0);
-    EXPECT_NE(t.output().find("Nespravna volba"), std::string::npos);
-}
-
-TEST(Stop, ContinuedTheConsoleShowsAgainWhatItShowed) {
-    REQUIRE_XVFB();
-    Program program(1366, 768, true);
-    ASSERT_TRUE(program.started());
-    auto& t = program.terminal();
-    t.send("5ab");
-    ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == "ab"; }));
-    t.send("\x1a");  // Ctrl+Z
-    ASSERT_TRUE(t.wait_for([&] { return same_mode(t.mode(), t.initial_mode()); }, 5000));
-    // The shell writes its lines meanwhile.
-    t.screen().feed("\r\n[1]+  Stopped   traktory\r\n$ fg\r\ntraktory\r\n");
-    kill(t.pid(), SIGCONT);
-    ASSERT_TRUE(t.wait_for([&] {
-        return t.screen().row(6) == "Nespravna volba" && t.screen().row(7) == "ab" &&
-               t.screen().row(8).empty();
-    }));
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(t.screen().row(r), kMenu[r]);
-    EXPECT_EQ(t.screen().cursor_row(), 7);
-    EXPECT_EQ(t.screen().cursor_col(), 2);
-    // The line goes on where it was.
-    t.send("c\r");
-    ASSERT_TRUE(program.wait_for_menu());
-    t.send("9");
-    EXPECT_EQ(t.wait_exit().code, 0);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// The graphics window on a private X server, driven through a small program.
+// The graphics window on a private X server: the drawing library's window, driven through
+// the graph driver, pixel for pixel, repainted and handed over in time; the program's window
+// repainted through a storm of exposures.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "graph/graph.h"
 #include "graph/internal/window_backend.h"
@@ -56,74 +60,12 @@ TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
                          ::testing::Values(Screen{1366, 768, true}, Screen{1024, 600, true},
-                                           Screen{1366, 768, false}));
-
-TEST(Window, OpensMaximizedUnderAWindowManager) {
-    REQUIRE_PROGRAMS("Xvfb", "openbox");
-    Xvfb server(1024, 768);
-    ASSERT_TRUE(server.running());
-    PtyProcess manager({"/bin/sh", "-c", "exec openbox"}, {"DISPLAY=" + server.display()});
-    X11Client client(server.display());
-    ASSERT_TRUE(client.wait_for_window_manager());
-    PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
-    ASSERT_TRUE(driver.wait_for_text("drawn")) << driver.screen().text();
-    const auto window = client.find_window(traktory::kWindowTitle);
-    ASSERT_TRUE(window);
-    const auto states = client.states(window->id);
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_VERT"),
-              states.end());
-    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"),
-              states.end());
-    // The frame takes its part of the screen; the client area is the surface.
-    EXPECT_EQ(window->width, 1024);
-    EXPECT_LT(window->height, 768);
-    EXPECT_GT(window->height, 600);
-    EXPECT_EQ(differences(client.pixels(window->id, window->width, window->height),
-                          offscreen(window->width, window->height, draw_examples)),
-              0u);
-    driver.send("\x04");
-    EXPECT_EQ(driver.wait_exit().code, 0);
-}
-
-TEST(Window, ClosedByTheUserLetsTheProgramDrawOn) {
-    REQUIRE_XVFB();
-    Xvfb server(800, 640);
-    ASSERT_TRUE(server.running());
-    PtyProcess driver({GRAPH_DRIVER}, {"DISPLAY=" + server.display()});
-    ASSERT_TRUE(driver.wait_for_text("drawn"));
-    X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle);
-    ASSERT_TRUE(window);
-    client.request_close(window->id);
-    for (int i = 0; i < 200 && client.window_exists(window->id); ++i) usleep(10000);
-    EXPECT_FALSE(client.window_exists(window->id));
-    driver.send("more\n");
-    ASSERT_TRUE(driver.wait_for_text("drawn more"));
-    driver.send("\x04");
-    const auto status = driver.wait_exit();
-    EXPECT_EQ(status.code, 0);
-    EXPECT_EQ(driver.output().find("X Error"), std::string::npos) << driver.output();
-    EXPECT_EQ(driver.output().find("XIO"), std::string::npos) << driver.output();
-}
-
-TEST(Window, WithoutADisplayTheFirstDrawingEndsTheProgram) {
-    for (const char* display : {"DISPLAY=:9876", "DISPLAY="}) {
-        PtyProcess driver({GRAPH_DRIVER}, {display});
-        const auto status = driver.wait_exit();
-        EXPECT_EQ(status.code, 1) << display;
-        const std::string text = driver.screen().text();
-        EXPECT_EQ(text.substr(text.find('\n') + 1),
-                  "Window creation failed\n"
-                  "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)\n")
-            << display;
-    }
-}
-
-}  // namespace
-
-namespace {
-
-using namespace testing_support;
+                                           Screen{1366, 768, false}),
+                         [](const auto& info) {
+                             const Screen& s = info.param;
+                             return std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                    (s.shared_memory ? "" : "WithoutSharedMemory");
+                         });
 
 // What each call draws is with the server before the program next writes to the console,
 // and within a moment when it waits elsewhere.
@@ -181,6 +123,32 @@ TEST_F(Handover, ACallShowsWithinAMomentWhenTheProgramWaitsElsewhere) {
                                                       draw_quiet_bar();
                                                   }),
                                         1000));
+}
+
+// Exposures arrive all the time while the race draws: the window thread repaints from the
+// backing image under the same lock, and the picture comes out whole.
+TEST(Repaint, StormOfExposuresDuringARace) {
+    REQUIRE_XVFB();
+    Program program;
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    const std::size_t race_start = t.output().size();
+    t.send("3");
+    // Strips of the track, where the tractors are drawn, exposed again and again until the
+    // race is over and the menu is back.
+    int strip = 0;
+    ASSERT_TRUE(t.wait_for(
+        [&] {
+            program.client().clear(program.window().id, (strip++ * 97) % 1200, 340, 200, 151);
+            return t.output().find("9) koniec", race_start) != std::string::npos;
+        },
+        120000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto settled = program.pixels();
+    EXPECT_FALSE(text_in_window(settled).empty());
+    program.client().clear(program.window().id);
+    EXPECT_TRUE(program.shows(settled));
+    quits_with_zero(program);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// GoogleTest before Xlib, whose None and Bool macros break its templates.
+#include <gtest/gtest.h>
+
 #include "tests/support/program_under_test.h"
 
 #include <unistd.h>
@@ -22,7 +25,8 @@ bool menu_at_top(const std::vector<std::string>& rows) {
 Program::Program(int width, int height, bool job_control)
     : Program(ProgramSetup{.width = width, .height = height, .job_control = job_control}) {}
 
-Program::Program(const ProgramSetup& setup) : server_(setup.width, setup.height, {}, setup.depth) {
+Program::Program(const ProgramSetup& setup)
+    : ready_(setup.ready), server_(setup.width, setup.height, {}, setup.depth) {
     if (!server_.running()) return;
     client_ = std::make_unique<X11Client>(server_.display());
     const std::string display = "DISPLAY=" + server_.display();
@@ -33,7 +37,7 @@ Program::Program(const ProgramSetup& setup) : server_(setup.width, setup.height,
         if (!client_->wait_for_window_manager()) return;
     }
     if (setup.before_start) setup.before_start(*client_);
-    std::vector<std::string> argv{TRAKTORY_BINARY};
+    std::vector<std::string> argv{setup.binary};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     std::vector<std::string> env{display};
     env.insert(env.end(), setup.env.begin(), setup.env.end());
@@ -41,7 +45,7 @@ Program::Program(const ProgramSetup& setup) : server_(setup.width, setup.height,
 }
 
 bool Program::started() {
-    if (!process_ || !process_->wait_for_text("9) koniec")) return false;
+    if (!process_ || !process_->wait_for_text(ready_)) return false;
     window_ = client_->find_window(traktory::kWindowTitle);
     return window_.has_value();
 }
@@ -105,6 +109,16 @@ bool Program::close_window() {
     client_->request_close(window_->id);
     for (int i = 0; i < 500 && client_->window_exists(window_->id); ++i) usleep(10000);
     return !client_->window_exists(window_->id);
+}
+
+void quits_with_zero(Program& program, const std::string& key) {
+    program.terminal().send(key);
+    const auto status = program.terminal().wait_exit();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_TRUE(same_mode(program.terminal().mode(), program.terminal().initial_mode()));
+    EXPECT_EQ(program.terminal().output().find("X Error"), std::string::npos);
+    EXPECT_EQ(program.terminal().output().find("XIO"), std::string::npos);
 }
 
 }  // namespace testing_support

@@ -23,6 +23,10 @@ bool menu_at_top(const std::vector<std::string>& rows);
 
 // How a test starts the program: its screen, its command line, what runs beside it.
 struct ProgramSetup {
+    // The graph driver stands in for the program where the drawing library alone is tested.
+    std::string binary = TRAKTORY_BINARY;
+    // What it writes once its window is open.
+    std::string ready = "9) koniec";
     int width = 1366, height = 768;
     int depth = 24;
     std::vector<std::string> args;  // after the program's name
@@ -38,7 +42,7 @@ class Program {
     explicit Program(int width = 1366, int height = 768, bool job_control = false);
     explicit Program(const ProgramSetup& setup);
 
-    // Waits for the first menu and the window.
+    // Waits for its first menu (or the driver's first report) and the window.
     bool started();
 
     PtyProcess& terminal() { return *process_; }
@@ -65,11 +69,16 @@ class Program {
     bool close_window();
 
   private:
+    std::string ready_;
     Xvfb server_;
     std::unique_ptr<PtyProcess> manager_;
     std::unique_ptr<PtyProcess> process_;
     std::unique_ptr<X11Client> client_;
     std::optional<WindowInfo> window_;
 };
+
+// The key (9 for the program) ends it with code 0, the terminal as it was, and no error of
+// the X library on the way.
+void quits_with_zero(Program& program, const std::string& key = "9");
 
 }  // namespace testing_support

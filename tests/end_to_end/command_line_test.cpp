@@ -1,0 +1,47 @@
+// The command line: --help and --version, and a mistake in the options.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/pty_process.h"
+
+namespace {
+
+using testing_support::PtyProcess;
+
+// What the shell line prints of the program (the program's name replaced by $T), and its
+// exit code.
+std::pair<std::string, int> shell(const std::string& line) {
+    PtyProcess p({"/bin/sh", "-c", line}, {std::string("T=") + TRAKTORY_BINARY, "DISPLAY=:9876"});
+    const auto status = p.wait_exit();
+    return {p.screen().text(), status.code};
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
+    const auto [help, help_code] = shell("$T --help 2>/dev/null");
+    EXPECT_EQ(help_code, 0);
+    EXPECT_EQ(
+        help.rfind("usage: traktory [--size WIDTHxHEIGHT] [--scale N] [--help] [--version]\n", 0),
+        0u)
+        << help;
+    EXPECT_NE(help.find("--scale N"), std::string::npos);
+    EXPECT_EQ(shell("$T --version 2>/dev/null"),
+              (std::pair<std::string, int>{"traktory 1.0.0\n", 0}));
+}
+
+TEST(CommandLine, AMistakeIsOneLineAndTheUsageOnStandardErrorWithCodeTwo) {
+    for (const char* args : {"--bogus", "stray", "--scale 0", "--size 10"}) {
+        const auto [text, code] = shell(std::string("$T ") + args + " 2>&1 >/dev/null");
+        EXPECT_EQ(code, 2) << args;
+        EXPECT_EQ(text.rfind("traktory: ", 0), 0u) << text;
+        EXPECT_NE(text.find("\nusage: traktory "), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+        // Nothing on standard output.
+        EXPECT_EQ(shell(std::string("$T ") + args + " 2>/dev/null").first.find_first_not_of('\n'),
+                  std::string::npos)
+            << args;
+    }
+}
+
+}  // namespace

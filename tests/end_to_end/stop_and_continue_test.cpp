@@ -1,0 +1,117 @@
+// Ctrl+Z (or SIGTSTP), then fg: before the stop the terminal is given back as it was, so the
+// shell gets a sane terminal, and nothing is drawn while stopped; on continue the console
+// takes the terminal again, shows again what it showed, and goes on where it was.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/running.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct StopCase {
+    const char* name;
+    Place place;
+    std::vector<void (*)(PtyProcess&)> stops;  // each followed by fg
+};
+
+void ctrl_z(PtyProcess& t) {
+    t.send("\x1a");
+}
+
+void sigtstp(PtyProcess& t) {
+    kill(t.pid(), SIGTSTP);
+}
+
+// After continuing: the place works as before the stop, the stop's round counted from 0.
+bool goes_on(Running& r, Place place, int round) {
+    auto& t = r.terminal();
+    switch (place) {
+        case Place::driver_keys:
+        case Place::driver_lines:
+            t.send("7");
+            return t.wait_for([&] { return t.screen().row(1 + round) == "55"; });
+        case Place::menu:
+            return r.program().wait_for_menu() && r.program().answers_wrong_key("5");
+        case Place::line:
+            t.send("c\r");
+            return r.program().wait_for_menu();
+        case Place::race:
+            // The race runs to its end.
+            return r.program().wait_for_menu() &&
+                   t.wait_for([&] { return !text_in_window(r.program().pixels()).empty(); },
+                              10000) &&
+                   r.program().answers_wrong_key("5");
+    }
+    return false;
+}
+
+class StopAndContinue : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {
+    const auto& c = GetParam();
+    if (runs_the_program(c.place)) REQUIRE_XVFB();
+    Running r(c.place, true);
+    auto& t = r.terminal();
+    const termios before = t.initial_mode();
+    ASSERT_TRUE(r.arrived());
+    ASSERT_TRUE(keywise(t.mode()));
+    for (int round = 0; round < static_cast<int>(c.stops.size()); ++round) {
+        const auto shown = t.screen().rows();
+        const int row = t.screen().cursor_row(), col = t.screen().cursor_col();
+        const std::size_t stopped_at = t.output().size();
+        c.stops[round](t);
+        ASSERT_TRUE(t.wait_for([&] { return same_mode(t.mode(), before); }, 5000)) << round;
+        ASSERT_TRUE(t.wait_for(
+            [&] { return t.output().find(kGiveBackModes, stopped_at) != std::string::npos; },
+            5000));
+        const std::size_t given_back = t.output().find(kGiveBackModes, stopped_at);
+        if (r.is_program()) {
+            // Stopped: nothing moves while the shell has the terminal.
+            const auto still = r.program().pixels();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(r.program().pixels(), still);
+        }
+        // The shell writes its lines meanwhile.
+        t.screen().feed("\r\n[1]+  Stopped   traktory\r\n$ fg\r\ntraktory\r\n");
+        kill(t.pid(), SIGCONT);
+        ASSERT_TRUE(t.wait_for([&] { return keywise(t.mode()); }, 5000)) << round;
+        ASSERT_TRUE(t.wait_for([&] { return t.output().rfind(kTakeModes) > given_back; }, 5000));
+        ASSERT_TRUE(t.wait_for([&] {
+            return t.screen().rows() == shown && t.screen().cursor_row() == row &&
+                   t.screen().cursor_col() == col;
+        })) << t.screen().text();
+        if (c.place == Place::line) {
+            for (int line = 0; line < 6; ++line) EXPECT_EQ(t.screen().row(line), kMenu[line]);
+            EXPECT_EQ(t.screen().row(6), "Nespravna volba");
+            EXPECT_EQ(t.screen().row(7), "ab");
+            EXPECT_TRUE(t.screen().row(8).empty());
+            EXPECT_EQ(t.screen().cursor_row(), 7);
+            EXPECT_EQ(t.screen().cursor_col(), 2);
+        }
+        ASSERT_TRUE(goes_on(r, c.place, round)) << round;
+    }
+    if (r.is_program()) {
+        quits_with_zero(r.program());
+    } else {
+        t.send(r.quit_key());
+        EXPECT_EQ(t.wait_exit().code, 0);
+        EXPECT_TRUE(same_mode(t.mode(), before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopAndContinue,
+                         ::testing::Values(StopCase{"DriverTwiceByCtrlZAndSigtstp",
+                                                    Place::driver_keys,
+                                                    {ctrl_z, sigtstp}},
+                                           StopCase{"ProgramAtTheMenu", Place::menu, {ctrl_z}},
+                                           StopCase{"ProgramInALine", Place::line, {ctrl_z}},
+                                           StopCase{"ProgramDuringARace", Place::race, {ctrl_z}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
