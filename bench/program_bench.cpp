@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "tests/support/offscreen_render.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/race_outcomes.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -45,12 +50,12 @@ void race_against_pauses(const Xvfb& server) {
     // For each race: its wall time, the same number of Delay(CAS) calls alone, and of bare
     // 5 ms sleeps of the system alone.
     std::vector<double> walls, delays, sleeps, to_sleeps, to_delays, to_nominal;
-    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-        RandSeed = seed;
+    for (const auto& race : std::span(testing_support::kRaceOutcomes).first(5)) {
+        RandSeed = race.seed;
         auto start = Clock::now();
         PRETEKY();
         const double wall = ms_since(start);
-        const int frames = testing_support::simulate_race(seed).frames;
+        const int frames = race.frames;
         start = Clock::now();
         for (int i = 0; i < frames; ++i) Delay(CAS);
         const double delayed = ms_since(start);

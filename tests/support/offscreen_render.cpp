@@ -1,11 +1,6 @@
 #include "tests/support/offscreen_render.h"
 
-#include <algorithm>
-#include <map>
-#include <tuple>
-
 #include "graph/graph.h"
-#include "graph/internal/font8x8.h"
 #include "graph/offscreen.h"
 #include "scene/landscape.h"
 
@@ -37,75 +32,6 @@ std::vector<traktory::Rgb> offscreen(int width, int height, void (*draw)()) {
     traktory::init_offscreen_graph(width, height);
     draw();
     return rgb_of(traktory::graph_surface());
-}
-
-std::vector<traktory::Rgb> in_palette(std::vector<traktory::Rgb> colours) {
-    std::map<std::tuple<int, int, int>, traktory::Rgb> nearest;
-    for (auto& c : colours) {
-        auto [at, added] = nearest.try_emplace({c.r, c.g, c.b});
-        if (added) {
-            auto distance = [&](const traktory::Rgb& p) {
-                const int dr = p.r - c.r, dg = p.g - c.g, db = p.b - c.b;
-                return dr * dr + dg * dg + db * db;
-            };
-            at->second = *std::min_element(
-                traktory::kDefaultPalette.begin(), traktory::kDefaultPalette.end(),
-                [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
-        }
-        c = at->second;
-    }
-    return colours;
-}
-
-std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int width, int n,
-                                  int scaled_width, int scaled_height) {
-    const int height = static_cast<int>(picture.size()) / width;
-    std::vector<traktory::Rgb> out(static_cast<std::size_t>(scaled_width) * scaled_height,
-                                   traktory::kDefaultPalette[kBlack]);
-    for (int y = 0; y < height * n; ++y)
-        for (int x = 0; x < width * n; ++x)
-            out[static_cast<std::size_t>(y) * scaled_width + x] =
-                picture[static_cast<std::size_t>(y / n) * width + x / n];
-    return out;
-}
-
-bool glyph_bit(char c, int gx, int gy) {
-    return traktory::kFont8x8[static_cast<unsigned char>(c)][gy] & (0x80 >> gx);
-}
-
-std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width) {
-    for (const std::string text : {"fialovy traktor vyhral", "cerveny traktor vyhral", "remiza"}) {
-        bool match = true;
-        for (int y = 450; y <= 465 && match; ++y)
-            for (int x = 600; x < 600 + 16 * static_cast<int>(text.size()) && match; ++x) {
-                const bool set = glyph_bit(text[(x - 600) / 16], (x - 600) % 16 / 2, (y - 450) / 2);
-                const auto& p = pixels[static_cast<std::size_t>(y) * width + x];
-                if (set != (p == traktory::kDefaultPalette[kBlack])) match = false;
-            }
-        if (match) return text;
-    }
-    return "";
-}
-
-RaceOutcome simulate_race(std::mt19937& generator) {
-    auto step = [&] { return static_cast<std::int32_t>((std::uint64_t{6} * generator()) >> 32); };
-    RaceOutcome o;
-    while (o.x < 1266 && o.y < 1266) {
-        ++o.frames;
-        o.dx = step();
-        o.dy = step();
-        o.x += o.dx;
-        o.y += o.dy;
-    }
-    o.text = o.x >= 1266 && o.y >= 1266 ? "remiza"
-             : o.x >= 1266              ? "fialovy traktor vyhral"
-                                        : "cerveny traktor vyhral";
-    return o;
-}
-
-RaceOutcome simulate_race(std::uint32_t seed) {
-    std::mt19937 generator(seed);
-    return simulate_race(generator);
 }
 
 }  // namespace testing_support

@@ -11,6 +11,7 @@
 
 #include "tests/support/offscreen_render.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/window_picture.h"
 #include "tests/support/x11_client.h"
 #include "tests/support/xvfb.h"
 

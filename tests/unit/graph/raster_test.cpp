@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "graph/internal/font8x8.h"
-#include "tests/support/offscreen_render.h"
+#include "tests/support/glyphs.h"
 
 namespace traktory {
 namespace {
@@ -150,24 +150,13 @@ TEST(Text, VerticalRunsUpwardsWithGlyphsTurnedCounterClockwise) {
     const int x = 290, y = 383;  // "Ciel" at the finish strip of a 300-pixel surface
     EXPECT_EQ(draw_text(s, x, y, "Ciel", {TextDirection::vertical, 2}, 4),
               (Rect{x - 16, 384, x - 1, 447}));
-    const int cell_top[4] = {432, 416, 400, 384};  // 'C' lowest
-    for (int i = 0; i < 4; ++i) {
-        for (int gy = 0; gy < 8; ++gy) {
-            for (int gx = 0; gx < 8; ++gx) {
-                // The glyph's top row lies on the left, its left column at the bottom.
-                const int px = x - 16 + 2 * gy;
-                const int py = cell_top[i] + 2 * (7 - gx);
-                const bool set = glyph_bit("Ciel"[i], gx, gy);
-                for (int b = 0; b < 4; ++b)
-                    EXPECT_EQ(s.at(px + b % 2, py + b / 2) == 4, set) << i << " " << gx << gy;
-            }
+    for (int py = 0; py < s.height; ++py)
+        for (int px = 0; px < s.width; ++px) {
+            const bool inside = px >= x - 16 && px < x && py >= 384 && py <= 447;
+            const bool set =
+                inside && testing_support::kCielUpwards[(py - 384) / 2][(px - (x - 16)) / 2] == '#';
+            ASSERT_EQ(s.at(px, py) == 4, set) << px << "," << py;
         }
-    }
-    const Rect red = painted(s, 4);
-    EXPECT_GE(red.left, x - 16);
-    EXPECT_LE(red.right, x - 1);
-    EXPECT_GE(red.top, 384);
-    EXPECT_LE(red.bottom, 447);
 }
 
 TEST(Text, AnchorOutsideTheSurfaceDrawsNothingElseClips) {

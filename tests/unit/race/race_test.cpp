@@ -2,38 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <string>
 
 #include "graph/graph.h"
 #include "runtime/system.h"
+#include "tests/support/glyphs.h"
 #include "tests/support/offscreen_render.h"
+#include "tests/support/race_outcomes.h"
 
 namespace {
 
+using testing_support::kRaceOutcomes;
 using testing_support::pixel;
 using testing_support::RaceOutcome;
-using testing_support::simulate_race;
 
 void paint_scene() {
     testing_support::paint_scene(1366, 768);
 }
 
-std::uint32_t seed_with(const std::string& text) {
-    for (std::uint32_t seed = 1;; ++seed)
-        if (simulate_race(seed).text == text) return seed;
-}
+class RaceFinish : public ::testing::TestWithParam<RaceOutcome> {};
 
-class RaceFinish : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(RaceFinish, EndsAsTheReferenceAndWritesItsText) {
-    const std::string text = GetParam();
-    const std::uint32_t seed = seed_with(text);
-    const RaceOutcome expected = simulate_race(seed);
+TEST_P(RaceFinish, EndsAsWorkedOutAndWritesItsText) {
+    const RaceOutcome expected = GetParam();
     ASSERT_GE(expected.frames, 244);
     paint_scene();
-    RandSeed = seed;
+    RandSeed = expected.seed;
     PRETEKY();
     const auto [X, Y, DX, DY] = race_result();
     EXPECT_EQ(X, expected.x);
@@ -41,11 +34,10 @@ TEST_P(RaceFinish, EndsAsTheReferenceAndWritesItsText) {
     EXPECT_EQ(DX, expected.dx);
     EXPECT_EQ(DY, expected.dy);
     // The race used two steps a frame: the generator goes on after exactly that many.
-    std::mt19937 after(seed);
-    after.discard(2 * static_cast<unsigned long long>(expected.frames));
-    EXPECT_EQ(Random(1 << 30), static_cast<std::int32_t>((std::uint64_t{1 << 30} * after()) >> 32));
+    EXPECT_EQ(Random(1 << 30), expected.next_random);
 
     // The text in black at (600, 450), 16 x 16 pixels a character, on the brown track.
+    const std::string text = expected.text;
     ASSERT_GT(std::min(X, Y), 951) << "a tractor stands over the text";
     const int right = 600 + 16 * static_cast<int>(text.size()) - 1;
     for (int y = 450; y <= 465; ++y)
@@ -62,9 +54,13 @@ TEST_P(RaceFinish, EndsAsTheReferenceAndWritesItsText) {
     EXPECT_EQ(pixel(Y + 61, 435), kLightGrey);
 }
 
+// Each result once: purple wins, red wins, a draw.
 INSTANTIATE_TEST_SUITE_P(Results, RaceFinish,
-                         ::testing::Values("fialovy traktor vyhral", "cerveny traktor vyhral",
-                                           "remiza"));
+                         ::testing::Values(kRaceOutcomes[0], kRaceOutcomes[1], kRaceOutcomes[5]),
+                         [](const auto& info) {
+                             const std::string text = info.param.text;
+                             return text == "remiza" ? text : text.substr(0, text.find(' '));
+                         });
 
 TEST(Race, MovesTheSunAndLeavesBlueSliversOnACleanedSurface) {
     paint_scene();
@@ -100,16 +96,14 @@ TEST(Race, LeavesBrownBandsOnACleanedSurface) {
 }
 
 TEST(Race, ASecondRaceStartsAgainAt50) {
+    // Seed 777's two races, one generator sequence, worked out as kRaceOutcomes.
     paint_scene();
     RandSeed = 777;
-    std::mt19937 generator(777);
-    const RaceOutcome first = simulate_race(generator);
-    const RaceOutcome second = simulate_race(generator);
     PRETEKY();
-    EXPECT_EQ(race_result().X, first.x);
+    EXPECT_EQ(race_result().X, 1118);
     PRETEKY();
-    EXPECT_EQ(race_result().X, second.x);
-    EXPECT_EQ(race_result().Y, second.y);
+    EXPECT_EQ(race_result().X, 1249);
+    EXPECT_EQ(race_result().Y, 1269);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graph/graph.h"
+#include "tests/support/glyphs.h"
 #include "tests/support/offscreen_render.h"
 
 namespace {
@@ -20,10 +21,7 @@ bool in_sun(int x, int y) {
 // Whether "Ciel", written upwards at (maxx - 10, 383) at size 2, sets pixel (x, y).
 bool in_label(int maxx, int x, int y) {
     if (x < maxx - 26 || x > maxx - 11 || y < 384 || y > 447) return false;
-    const int character = 3 - (y - 384) / 16;  // 'C' lowest
-    const int gy = (x - (maxx - 26)) / 2;
-    const int gx = 7 - ((y - 384) % 16) / 2;
-    return testing_support::glyph_bit("Ciel"[character], gx, gy);
+    return testing_support::kCielUpwards[(y - 384) / 2][(x - (maxx - 26)) / 2] == '#';
 }
 
 class Landscape : public ::testing::TestWithParam<std::pair<int, int>> {};
