@@ -12,7 +12,6 @@
 #include "bench/process_figures.h"
 #include "bench/program_memory.h"
 #include "race/race.h"
-#include "tests/support/offscreen_render.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/xvfb.h"
 
@@ -25,6 +24,20 @@ using testing_support::Xvfb;
 
 constexpr auto kAtTheMenu = std::chrono::seconds(1);
 constexpr int kRaceTimeoutMs = 60000;
+
+// How many frames, and so pauses, the next race takes: both tractors step by Random(6)
+// from column 50 until one reaches 1266, as the race draws them.
+int race_pauses(std::mt19937& generator) {
+    auto step = [&] { return static_cast<std::int32_t>((std::uint64_t{6} * generator()) >> 32); };
+    std::int32_t purple = 50, red = 50;
+    int frames = 0;
+    while (purple < 1266 && red < 1266) {
+        ++frames;
+        purple += step();
+        red += step();
+    }
+    return frames;
+}
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -181,7 +194,7 @@ RunFigures run_program(const Setup& setup) {
 
     std::mt19937 generator(*seed);
     for (int i = 0; i < kRaces; ++i) {
-        const int pauses = testing_support::simulate_race(generator).frames;
+        const int pauses = race_pauses(generator);
         if (!race(*program, server.pid(), pauses, figures))
             return failed(figures, "a race did not end within 60 s");
     }
