@@ -5,7 +5,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 TRAKTORY_WERROR ?= OFF
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
 
-.PHONY: all build run install package package-test windows-package test stress check sanitize fuzz windows windows-test clean format format-check bench
+.PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test clean format format-check bench
 
 all: build
 
@@ -22,6 +22,11 @@ run: build
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last `make install` from this build put, as its manifest lists it; PREFIX
+# and DESTDIR as they were for install.
+uninstall:
+	DESTDIR="$(DESTDIR)" sh tools/uninstall.sh $(BUILD)/install_manifest.txt $(PREFIX)
 
 # The Debian package and the source tarball, in build-package/; the package keeps the
 # program where Debian keeps games.
@@ -52,9 +57,18 @@ windows:
 	$(CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# Installs the Debian package on this machine, uses it and removes it again (as root).
+# Root runs its commands as they are, anyone else through sudo.
+AS_ROOT := $(if $(filter 0,$(shell id -u)),,sudo)
+
+# The Debian package, installed on this machine.
+install-package: package
+	$(AS_ROOT) apt-get install -y ./$(PACKAGE_BUILD)/traktory_*.deb
+
+# Installs the Debian package on this machine, uses it and removes it again (as root); then
+# make install and make uninstall from the same build, under a PREFIX and a DESTDIR.
 package-test: package
 	sh tests/scripts/package_test.sh $(PACKAGE_BUILD)/traktory_*.deb
+	sh tests/scripts/install_test.sh $(PACKAGE_BUILD)
 
 # traktory.exe with the README and the license in a zip, in build-windows/.
 windows-package: windows

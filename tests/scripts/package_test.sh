@@ -21,15 +21,18 @@ files=$(dpkg -L traktory)
 [ "$(traktory --version)" = "traktory 1.0.0" ] || fail "traktory --version: $(traktory --version)"
 man -l /usr/share/man/man6/traktory.6.gz | grep -q 'TRAKTORY(6)' || fail "man -l cannot render it"
 man 6 traktory | grep -q 'tractor race' || fail "man 6 traktory does not find it"
-desktop-file-validate /usr/share/applications/traktory.desktop || fail "the desktop entry"
+entry=/usr/share/applications/traktory.desktop
+desktop-file-validate $entry || fail "the desktop entry"
 
-# The installed program in a terminal of its own, its window on a private X server: its
+# The desktop entry's program in a terminal of its own, on a search path without the games
+# (root's, and a desktop's launcher on some systems), its window on a private X server: its
 # menu comes, and key 9 ends it with 0.
+program=$(sed -n 's/^Exec=//p' $entry)
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 server=$!
 while [ ! -s "$work/display" ]; do sleep 0.1; done
 tmux -L traktory-package new-session -d -x 80 -y 24 \
-    "DISPLAY=:$(cat "$work/display") traktory; echo \$? > $work/status"
+    "DISPLAY=:$(cat "$work/display") PATH=/usr/sbin:/usr/bin:/sbin:/bin $program; echo \$? > $work/status"
 for _ in $(seq 100); do
     tmux -L traktory-package capture-pane -p | grep -q '9) koniec' && break
     sleep 0.1
