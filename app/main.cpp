@@ -1,6 +1,9 @@
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,21 +17,24 @@
 // The graphics driver and mode, picked by DetectGraph and handed on to InitGraph.
 std::int16_t GD, GM;
 
+namespace {
+
+// --help and --version on standard output: a write that fails is the terminal failing.
+int print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        traktory::fail(
+            217, std::string("Runtime error 217: console output failed: ") + std::strerror(errno));
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0), argv + argc);
     const auto [options, error] = parse_options(args, std::getenv("GDK_SCALE"));
-    if (!error.empty()) {
-        std::fprintf(stderr, "traktory: %s\n%s\n", error.c_str(), usage_line().c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(help_text().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts("traktory " TRAKTORY_VERSION);
-        return 0;
-    }
+    if (!error.empty()) traktory::fail(2, "traktory: " + error + "\n" + usage_line());
+    if (options.help) return print(help_text());
+    if (options.version) return print("traktory " TRAKTORY_VERSION "\n");
 
     traktory::init_console();
     traktory::choose_window({options.scale, options.width.value_or(0), options.height.value_or(0)});

@@ -32,7 +32,7 @@ struct WindowChoice {
     int scale = 1;
     int width = 0, height = 0;
 };
-void choose_window(const WindowChoice& choice);
+void choose_window(const WindowChoice& chosen);
 }  // namespace traktory
 
 // Picks the window with the largest drawing surface and returns numbers that identify it.

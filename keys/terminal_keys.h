@@ -25,7 +25,7 @@ enum class DecodeStatus {
 };
 
 struct Decoded {
-    DecodeStatus status;
+    DecodeStatus status = DecodeStatus::incomplete;
     std::size_t consumed = 0;
     Key key;
 };

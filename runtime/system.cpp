@@ -53,8 +53,9 @@ void before_waiting() {
 }
 
 void fail(int code, std::string_view message) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-    std::fflush(stderr);
+    // Standard error is the last place to tell: when it fails too, the exit code still does.
+    (void)std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    (void)std::fflush(stderr);
     Halt(code);
 }
 

@@ -2,8 +2,9 @@
 // before the finish strip, written as PNG files of the given sizes:
 //   make_icon OUTPUT_FOLDER SIZE...     (OUTPUT_FOLDER/SIZExSIZE.png)
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,18 @@ std::vector<traktory::Rgb> resampled(const traktory::Surface& s, int size) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SIZE...\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SIZE...\n", argv[0]);
         return 2;
     }
     draw_icon();
     for (int i = 2; i < argc; ++i) {
-        const int size = std::atoi(argv[i]);
+        int size = 0;
+        std::from_chars(argv[i], argv[i] + std::strlen(argv[i]), size);
         const std::string path =
             std::string(argv[1]) + "/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
         if (size < 1 ||
             !tools::write_png(path, resampled(traktory::graph_surface(), size), size, size)) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            (void)std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
     }

@@ -25,6 +25,7 @@ bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, i
 
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
+    bool written = true;
     auto be32 = [](std::vector<unsigned char>& out, std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xFF);
     };
@@ -34,10 +35,10 @@ bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, i
         out.insert(out.end(), type, type + 4);
         out.insert(out.end(), body.begin(), body.end());
         be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + 4, body.size() + 4)));
-        std::fwrite(out.data(), 1, out.size(), file);
+        written = written && std::fwrite(out.data(), 1, out.size(), file) == out.size();
     };
     static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::fwrite(signature, 1, sizeof signature, file);
+    written = written && std::fwrite(signature, 1, sizeof signature, file) == sizeof signature;
     std::vector<unsigned char> header;
     be32(header, static_cast<std::uint32_t>(width));
     be32(header, static_cast<std::uint32_t>(height));
@@ -45,7 +46,7 @@ bool write_png(const std::string& path, const std::vector<traktory::Rgb>& rgb, i
     chunk("IHDR", header);
     chunk("IDAT", packed);
     chunk("IEND", {});
-    return std::fclose(file) == 0;
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace tools

@@ -17,15 +17,14 @@ std::string terminal_text(std::string_view text, const TerminalCharset& charset,
         if (c == 7) continue;
         if (c == 13 && !to_terminal && i + 1 < text.size() && text[i + 1] == '\n') {
             // CR LF is a line end, which a text file writes as LF.
-        } else if (c == 8 || c == 13) {
-            out += ch;
         } else if (c == 10) {
             // After a CR the column is 0 already, so a plain newline does, even where the
             // terminal adds a CR of its own.
             out += to_terminal && moves_by_escapes && previous != 13 ? "\x1b"
                                                                        "D"
                                                                      : "\n";
-        } else if (c >= 0x20 && c < 0x7F) {
+        } else if (c == 8 || c == 13 || (c >= 0x20 && c < 0x7F)) {
+            // BS and CR act as they are; printable ASCII is the same in every character set.
             out += ch;
         } else {
             out += charset.utf8 ? cp437_to_utf8(c) : charset.glyphs[c];

@@ -100,7 +100,7 @@ void start() {
     hold_closed_descriptor(STDOUT_FILENO, O_RDONLY);
     hold_closed_descriptor(STDERR_FILENO, O_RDONLY);
     // A closed pipe on the output is an output error of its own, not a reason to die.
-    std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
     session.output_tty = isatty(STDOUT_FILENO);
     session.input_tty = tcgetattr(STDIN_FILENO, &session.modes.original) == 0;
     session.charset = locale_charset();

@@ -37,7 +37,8 @@ std::string utf32(char32_t u) {
 }  // namespace
 
 TerminalCharset locale_charset() {
-    std::setlocale(LC_CTYPE, "");
+    // A locale the system lacks leaves C's, whose character set is plain ASCII.
+    (void)std::setlocale(LC_CTYPE, "");
     const std::string codeset = nl_langinfo(CODESET);
     if (codeset == "UTF-8") return utf8_charset();
     return single_byte_charset(

@@ -32,7 +32,7 @@ void restore_mode() {
 void on_fatal_signal(int signal) {
     restore_mode();
     // The handler was reset on entry, so this ends the process the default way.
-    raise(signal);
+    (void)raise(signal);
 }
 
 void install(int signal, void (*handler)(int), int flags) {
@@ -60,7 +60,7 @@ void on_stop_signal(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
+    (void)raise(SIGTSTP);
     // Continued.
     install(SIGTSTP, on_stop_signal, SA_RESTART);
     if (in_foreground()) apply_keywise_mode();
@@ -86,7 +86,7 @@ void take_terminal() {
     modes.keywise.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
     modes.keywise.c_cc[VMIN] = 1;
     modes.keywise.c_cc[VTIME] = 0;
-    std::atexit(restore_mode);
+    (void)std::atexit(restore_mode);  // fails only when the C library is out of room
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         install_unless_ignored(signal, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
     install_unless_ignored(SIGTSTP, on_stop_signal, SA_RESTART);

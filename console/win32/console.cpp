@@ -141,13 +141,13 @@ void start() {
         SetConsoleMode(session.input,
                        (session.original_input_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
                            ENABLE_PROCESSED_INPUT);
-        std::atexit(restore_mode);
+        (void)std::atexit(restore_mode);  // fails only when the C library is out of room
     }
 }
 
 bool clear() {
     if (!session.output_console) return true;
-    const DWORD width = static_cast<DWORD>(session.window.Right - session.window.Left + 1);
+    const DWORD width = static_cast<DWORD>(session.window.Right - session.window.Left) + 1;
     for (SHORT row = session.window.Top; row <= session.window.Bottom; ++row) {
         DWORD done = 0;
         const COORD at{session.window.Left, row};

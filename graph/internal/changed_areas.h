@@ -13,7 +13,7 @@ namespace traktory {
 // A rectangle filled with one colour, which a server can draw without its pixels.
 struct Fill {
     Rect area;
-    std::uint8_t colour;
+    std::uint8_t colour = 0;
 };
 
 class ChangedAreas {
@@ -23,7 +23,7 @@ class ChangedAreas {
     void add(Rect changed);
     // Takes in a rectangle filled with one colour; what lies wholly inside it is dropped. A
     // fill smaller than kSmallestFill is cheaper as pixels merged with its neighbours.
-    void add_fill(Rect area, std::uint8_t colour);
+    void add_fill(Rect filled, std::uint8_t colour);
 
     // To be shown in this order: the fills in the order they came, then the rectangles,
     // whose pixels are taken from the surface as it is at the time.

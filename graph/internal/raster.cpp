@@ -14,7 +14,7 @@ namespace {
 void fill_span(Surface& surface, int y, int x1, int x2, std::uint8_t colour) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, surface.width - 1);
-    if (x1 <= x2) std::memset(surface.row(y) + x1, colour, static_cast<std::size_t>(x2 - x1 + 1));
+    if (x1 <= x2) std::memset(surface.row(y) + x1, colour, static_cast<std::size_t>(x2 - x1) + 1);
 }
 
 std::uint64_t isqrt(std::uint64_t n) {
@@ -49,7 +49,7 @@ const std::vector<int>& half_widths(int rx, int ry) {
         if (s.rx == rx && s.ry == ry) return s.widths;
     if (known.size() == kKept) known.erase(known.begin());
     std::vector<int> widths;
-    widths.reserve(static_cast<std::size_t>(2 * ry + 3));
+    widths.reserve(2 * static_cast<std::size_t>(ry) + 3);
     for (int dy = -ry - 1; dy <= ry + 1; ++dy) widths.push_back(half_width(dy, rx, ry));
     known.push_back({rx, ry, std::move(widths)});
     return known.back().widths;
@@ -69,7 +69,10 @@ Rect fill_ellipse(Surface& surface, int cx, int cy, int rx, int ry, std::uint8_t
     const Rect clipped = intersect({cx - rx, cy - ry, cx + rx, cy + ry}, surface.bounds());
     if (clipped.empty()) return clipped;
     const std::vector<int>& widths = half_widths(rx, ry);
-    auto width_at = [&](int dy) { return widths[static_cast<std::size_t>(dy + ry + 1)]; };
+    auto width_at = [&](int dy) {
+        const int row = dy + ry + 1;  // from 0, for dy = -ry - 1
+        return widths[static_cast<std::size_t>(row)];
+    };
     for (int y = clipped.top; y <= clipped.bottom; ++y) {
         const int dy = y - cy;
         const int outer = width_at(dy);

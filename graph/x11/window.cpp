@@ -36,8 +36,8 @@ struct KeptConnections {
     // is left alone until the process ends; kept here, it stays reachable and leak checkers
     // do not count it as lost.
     struct {
-        Display* display;
-        GC gc;
+        Display* display = nullptr;
+        GC gc = nullptr;
     } lost;
 } kept_connections;
 
@@ -120,7 +120,7 @@ class X11Window final : public WindowThread {
                     wait_until_shown();
             if (!shown) disconnect();
         }
-        if (!shown) std::fputs("Window creation failed\n", stderr);
+        if (!shown) (void)std::fputs("Window creation failed\n", stderr);
         ready.set_value(shown);
         if (shown) handle_events();
     }
@@ -133,7 +133,7 @@ class X11Window final : public WindowThread {
                                          : open_display();
         os_.display = opened.display;
         if (!os_.display) {
-            std::fprintf(stderr, "traktory: %s\n", opened.failure.c_str());
+            (void)std::fprintf(stderr, "traktory: %s\n", opened.failure.c_str());
             return false;
         }
         os_.connected = true;

@@ -29,7 +29,7 @@ int main() {
         if (order == "quiet") {
             draw_quiet_bar();
             std::printf("drawn quiet\n");
-            std::fflush(stdout);
+            if (std::fflush(stdout) != 0) return 1;
             continue;
         }
         Writeln("drawn " + order);

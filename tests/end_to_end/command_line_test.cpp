@@ -30,6 +30,15 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
               (std::pair<std::string, int>{"traktory 1.0.0\n", 0}));
 }
 
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenEndsWith217) {
+    for (const char* option : {"--help", "--version"}) {
+        EXPECT_EQ(shell(std::string("$T ") + option + " > /dev/full"),
+                  (std::pair<std::string, int>{
+                      "Runtime error 217: console output failed: No space left on device\n", 217}))
+            << option;
+    }
+}
+
 TEST(CommandLine, AMistakeIsOneLineAndTheUsageOnStandardErrorWithCodeTwo) {
     for (const char* args : {"--bogus", "stray", "--scale 0", "--size 10"}) {
         const auto [text, code] = shell(std::string("$T ") + args + " 2>&1 >/dev/null");

@@ -62,7 +62,7 @@ TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
             env);
         p.wait_exit();
         EXPECT_NE(p.output().find("caf\xe9"), std::string::npos) << p.output();
-        EXPECT_EQ(p.output().find("\xe2"), std::string::npos);
+        EXPECT_EQ(p.output().find('\xe2'), std::string::npos);
         for (char c : p.output())
             EXPECT_FALSE(static_cast<unsigned char>(c) >= 0x80 &&
                          static_cast<unsigned char>(c) < 0xA0);
@@ -140,7 +140,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
     Xvfb server(1024, 768);
     ASSERT_TRUE(server.running());
     const std::string log = testing::TempDir() + "traktory-keys-" + emulator.program;
-    std::remove(log.c_str());
+    (void)std::remove(log.c_str());  // an earlier run's log; none there is as good
     const std::string display = "DISPLAY=" + server.display();
     PtyProcess terminal(
         {"/bin/sh", "-c",

@@ -30,7 +30,7 @@ class Wine : public ::testing::Test {
             GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
         REQUIRE_PROGRAMS("Xvfb", "wine", "tmux");
         ASSERT_TRUE(server.running());
-        std::remove(status_file.c_str());
+        (void)std::remove(status_file.c_str());  // an earlier run's; none there is as good
         terminal =
             std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all wine " +
                                    quoted(exe) + " " + args + "; echo $? > " + quoted(status_file));

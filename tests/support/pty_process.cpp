@@ -33,6 +33,7 @@ namespace {
             setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
@@ -42,12 +43,12 @@ namespace {
 // Runs the program as the terminal's foreground job and ends the way it ends.
 [[noreturn]] void lead_session(const std::vector<std::string>& argv,
                                const std::vector<std::string>& env, int report) {
-    std::signal(SIGTTOU, SIG_IGN);
+    (void)std::signal(SIGTTOU, SIG_IGN);
     const pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
         tcsetpgrp(STDIN_FILENO, getpid());
-        std::signal(SIGTTOU, SIG_DFL);
+        (void)std::signal(SIGTTOU, SIG_DFL);
         exec_program(argv, env);
     }
     setpgid(job, job);
@@ -57,8 +58,8 @@ namespace {
     while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFSIGNALED(status)) {
-        std::signal(WTERMSIG(status), SIG_DFL);
-        raise(WTERMSIG(status));
+        (void)std::signal(WTERMSIG(status), SIG_DFL);
+        (void)raise(WTERMSIG(status));
     }
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
 }

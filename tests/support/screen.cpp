@@ -107,6 +107,7 @@ std::string Screen::row(int r) const {
 
 std::vector<std::string> Screen::rows() const {
     std::vector<std::string> all;
+    all.reserve(static_cast<std::size_t>(rows_));
     for (int r = 0; r < rows_; ++r) all.push_back(row(r));
     return all;
 }

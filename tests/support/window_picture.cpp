@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "graph/graph.h"
@@ -40,7 +41,8 @@ std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int
 }
 
 std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width) {
-    for (const std::string text : {"fialovy traktor vyhral", "cerveny traktor vyhral", "remiza"}) {
+    for (const std::string_view text :
+         {"fialovy traktor vyhral", "cerveny traktor vyhral", "remiza"}) {
         bool match = true;
         for (int y = 450; y <= 465 && match; ++y)
             for (int x = 600; x < 600 + 16 * static_cast<int>(text.size()) && match; ++x) {
@@ -48,7 +50,7 @@ std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width) 
                 const auto& p = pixels[static_cast<std::size_t>(y) * width + x];
                 if (set != (p == traktory::kDefaultPalette[kBlack])) match = false;
             }
-        if (match) return text;
+        if (match) return std::string(text);
     }
     return "";
 }

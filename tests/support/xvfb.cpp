@@ -52,6 +52,7 @@ Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int dep
                                       screen, "-nolisten",  "tcp", "-noreset"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         execvp("Xvfb", argv.data());

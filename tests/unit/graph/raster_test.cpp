@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramRadii, Ellipse,
 
 TEST(FillEllipse, IsClippedAtEveryEdge) {
     struct Case {
-        int cx, cy;
+        int cx = 0, cy = 0;
         Rect expected;
     } cases[] = {
         {0, 30, {0, 20, 10, 40}},

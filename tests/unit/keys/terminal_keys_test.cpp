@@ -63,10 +63,10 @@ TEST(DecodeKey, TakesTheTerminalsOwnSequencesFirst) {
                       {"\x1b[P", pc_key::kDelete.with(Modifier::none)},
                       {"\x1b[4h", pc_key::kInsert.with(Modifier::none)}};
     const struct {
-        const char* bytes;
-        bool more_may_follow;
-        DecodeStatus status;
-        std::size_t consumed;
+        const char* bytes = "";
+        bool more_may_follow = false;
+        DecodeStatus status = DecodeStatus::key;
+        std::size_t consumed = 0;
         Key key;
     } cases[] = {
         {"\x1b"
