@@ -5,7 +5,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 TRAKTORY_WERROR ?= OFF
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
 
-.PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test clean format format-check bench
+.PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test clean format format-check tidy bench
 
 all: build
 
@@ -47,9 +47,9 @@ STRESS_STARTS ?= 1000
 stress: build
 	sh tests/scripts/stress_startup.sh ./$(BUILD)/traktory $(STRESS_STARTS)
 
-# Everything CI runs: the formatting, the suite, many starts at once, the Windows build under
-# wine, the suite under sanitizers, and the fuzzers for a while.
-check: format-check test stress windows-test sanitize fuzz
+# Everything CI runs: the formatting, clang-tidy, the suite, many starts at once, the Windows
+# build under wine, the suite under sanitizers, and the fuzzers for a while.
+check: format-check tidy test stress windows-test sanitize fuzz
 
 # traktory.exe, cross-built with mingw-w64.
 WINDOWS_BUILD := build-windows
@@ -111,13 +111,25 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) build-asan build-tsan build-fuzz \
+	  $(TIDY_BUILD) $(TIDY_BUILD)-windows
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
+# clang-tidy with the checks of .clang-tidy over what the Linux build compiles, the
+# benchmarks included, and over the Windows backends as the cross build compiles them; the
+# two builds are only configured, for their compile commands.
+TIDY_BUILD := build-tidy
+tidy:
+	$(CONFIGURE) -S . -B $(TIDY_BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	  -DTRAKTORY_REQUIRE_TESTS=ON -DTRAKTORY_BENCHMARKS=ON
+	$(CONFIGURE) -S . -B $(TIDY_BUILD)-windows -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	JOBS=$(JOBS) sh tests/scripts/tidy.sh $(TIDY_BUILD) $(TIDY_BUILD)-windows
 
 # The drawing calls and a race inside the benchmark's own process, then the real program on
 # a pseudo-terminal at four screen sizes and three scales, measured from outside.

@@ -13,9 +13,9 @@ build="g++ cmake make libx11-dev libxext-dev libncurses-dev zlib1g-dev"
 case "${1:-}" in
     run) packages=$build ;;
     test)
-        packages="$build git libgtest-dev googletest clang-format xvfb openbox fluxbox icewm \
-xterm rxvt-unicode stterm tmux xdotool locales clang libclang-rt-dev g++-mingw-w64-x86-64 \
-wine wine64" ;;
+        packages="$build git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
+xvfb openbox fluxbox icewm xterm rxvt-unicode stterm tmux xdotool locales clang \
+libclang-rt-dev g++-mingw-w64-x86-64 wine wine64" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
     bench) packages="$build libgtest-dev libbenchmark-dev xvfb" ;;
