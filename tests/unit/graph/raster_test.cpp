@@ -122,9 +122,9 @@ TEST(Font, HasTheGivenGlyphsByteForByte) {
     const std::uint8_t A[8] = {0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0x00};
     const std::uint8_t C[8] = {0x7C, 0xC6, 0xC6, 0xC0, 0xC0, 0xC6, 0x7C, 0x00};
     const std::uint8_t i[8] = {0x18, 0x00, 0x38, 0x18, 0x18, 0x18, 0x3C, 0x00};
-    EXPECT_TRUE(std::equal(A, A + 8, kFont8x8['A']));
-    EXPECT_TRUE(std::equal(C, C + 8, kFont8x8['C']));
-    EXPECT_TRUE(std::equal(i, i + 8, kFont8x8['i']));
+    EXPECT_TRUE(std::equal(A, A + 8, kFont8x8[std::uint8_t{'A'}]));
+    EXPECT_TRUE(std::equal(C, C + 8, kFont8x8[std::uint8_t{'C'}]));
+    EXPECT_TRUE(std::equal(i, i + 8, kFont8x8[std::uint8_t{'i'}]));
     for (int c = 0x21; c < 0x7F; ++c) {
         const auto* glyph = kFont8x8[c];
         EXPECT_TRUE(std::any_of(glyph, glyph + 8, [](std::uint8_t row) { return row != 0; }))

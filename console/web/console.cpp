@@ -1,0 +1,103 @@
+// The console in a web page: a terminal on the page (xterm.js), which takes the text as an
+// xterm does and sends for each key the bytes an xterm sends, so that the terminal's text
+// and the terminal decoder serve it as they serve a real terminal. Every wait returns to the
+// browser and comes back where it left off. console.js is the terminal's side.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include "console/internal/console_backend.h"
+#include "console/internal/terminal_charset.h"
+#include "console/internal/terminal_text.h"
+#include "keys/terminal_keys.h"
+
+extern "C" {
+// Hands bytes to the page's terminal; false when the page has none.
+bool traktory_console_write(const char* bytes, int length);
+// The oldest bytes typed and not yet taken, at most capacity of them, and how many
+// milliseconds ago they arrived; -1 when nothing waits.
+int traktory_console_take(std::uint8_t* bytes, int capacity, double* age_ms);
+// Returns to the browser until something is typed or timeout_ms have passed (without limit
+// when negative); false when the page has no terminal to type in.
+bool traktory_console_wait(int timeout_ms);
+}
+
+namespace traktory::console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The page's terminal is an xterm that speaks UTF-8 and knows no other keys.
+const TerminalCharset charset = utf8_charset();
+TerminalInput input;
+std::string error_text;
+
+// Takes in what was typed, each piece with the time it arrived.
+void take_typed() {
+    std::uint8_t bytes[256];
+    double age_ms = 0;
+    for (int length; (length = traktory_console_take(bytes, sizeof bytes, &age_ms)) >= 0;)
+        input.add({bytes, static_cast<std::size_t>(length)},
+                  Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double, std::milli>(age_ms)));
+}
+
+bool write_bytes(const std::string& bytes) {
+    if (traktory_console_write(bytes.data(), static_cast<int>(bytes.size()))) return true;
+    error_text = "the page has no terminal";
+    return false;
+}
+
+}  // namespace
+
+// The terminal takes keys one by one from the start and echoes nothing itself; there is no
+// mode to give back.
+void start() {}
+
+bool clear() {
+    return write_bytes("\x1b[H\x1b[2J");
+}
+
+bool write(std::string_view text) {
+    return write_bytes(terminal_text(text, charset, true, true));
+}
+
+std::optional<Key> read_key() {
+    for (;;) {
+        take_typed();
+        const auto now = Clock::now();
+        const auto next = input.next(now);
+        if (next.key) return next.key;
+        // Without a key begun, wait for one without limit.
+        int timeout_ms = -1;
+        if (next.wait_until)
+            timeout_ms = std::max(
+                0,
+                static_cast<int>(
+                    std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count()));
+        if (!traktory_console_wait(timeout_ms)) {
+            error_text = "the page has no terminal";
+            return std::nullopt;
+        }
+    }
+}
+
+bool keys_from_terminal() {
+    return true;
+}
+
+// Keys typed meanwhile wait in the page with the time they arrived.
+void pause_until(Clock::time_point deadline) {
+    for (auto now = Clock::now(); now < deadline; now = Clock::now())
+        emscripten_sleep(static_cast<unsigned>(
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+}
+
+std::string last_error() {
+    return error_text;
+}
+
+}  // namespace traktory::console

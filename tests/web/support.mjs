@@ -1,0 +1,229 @@
+// What the web tests share: Chromium found and started as this machine allows, the page
+// served or opened from its file, and what a test reads back from it: the console's rows,
+// the canvas's pixels, the exit code.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { serve } from '../../web/serve.mjs';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+export const kPage = process.env.TRAKTORY_PAGE || 'build-web';
+const kPictureDriver = process.env.TRAKTORY_PICTURE_DRIVER;
+
+export const kMenu = [
+  'menu',
+  '1) prvy traktor',
+  '2) druhy traktor',
+  '3) preteky',
+  '4) vycistenie obrazovky',
+  '9) koniec',
+];
+
+// Chromium from TRAKTORY_CHROMIUM, else the first of the usual names on PATH.
+function findChromium() {
+  if (process.env.TRAKTORY_CHROMIUM) return process.env.TRAKTORY_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+      const file = path.join(dir, name);
+      if (dir && fs.existsSync(file)) return file;
+    }
+  }
+  return null;
+}
+
+export const kChromium = findChromium();
+
+// The reason to skip the browser's tests, or false; with TRAKTORY_REQUIRE_XVFB=1 (as CI
+// sets it for every test that needs a display or a browser) a missing Chromium fails.
+export function skipWithoutBrowser() {
+  if (kChromium) return false;
+  const why = 'Chromium is not installed (apt-get install chromium, or set TRAKTORY_CHROMIUM)';
+  if (process.env.TRAKTORY_REQUIRE_XVFB === '1') throw new Error(why);
+  return why;
+}
+
+// Headless Chromium with a profile of its own, which the machine's closed network leaves
+// alone: no background connections, no updates, no sync.
+export async function startBrowser({ width = 1366, height = 768 } = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'traktory-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
+  ];
+  // Chromium's sandbox refuses to run as root; users are not root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: kChromium, headless: true, args, defaultViewport: null,
+  });
+  // Chromium may still be writing its profile as it goes.
+  browser.once('disconnected', () =>
+    fs.rm(profile, { recursive: true, force: true, maxRetries: 10 }, () => {}));
+  return browser;
+}
+
+// Where the page is: served on the loopback address, or its file.
+export async function pageOrigin(how) {
+  if (how === 'file') return { address: pathToFileURL(path.resolve(kPage)).href + '/index.html', close() {} };
+  const { server, address } = await serve(kPage);
+  return { address: address + 'index.html', close: () => server.close() };
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Waits until check() gives something truthy, and returns it.
+export async function waitFor(check, what, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end)
+      throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
+    await sleep(20);
+  }
+}
+
+// The page and what a test reads back from it.
+export class Page {
+  static async open(browser, address, { viewport } = {}) {
+    const page = await browser.newPage();
+    if (viewport) await page.setViewport(viewport);
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(address);
+    return new Page(page, errors);
+  }
+
+  constructor(page, errors) {
+    this.page = page;
+    this.errors = errors;
+  }
+
+  close() {
+    return this.page.close();
+  }
+
+  // The console's visible rows, trailing blanks (written or never written) cut off.
+  rows() {
+    return this.page.evaluate(() => {
+      const terminal = window.Module.terminal;
+      const buffer = terminal.buffer.active;
+      const rows = [];
+      for (let i = 0; i < terminal.rows; ++i)
+        rows.push(buffer.getLine(buffer.viewportY + i).translateToString().trimEnd());
+      return rows;
+    });
+  }
+
+  cursor() {
+    return this.page.evaluate(() => {
+      const buffer = window.Module.terminal.buffer.active;
+      return { row: buffer.cursorY, column: buffer.cursorX };
+    });
+  }
+
+  // Waits until the console shows the menu with the cursor under it.
+  async waitForMenu(timeoutMs = 10000) {
+    await waitFor(async () => {
+      const rows = await this.rows();
+      const cursor = await this.cursor();
+      return kMenu.every((line, i) => rows[i] === line) && rows.slice(6).every((r) => r === '') &&
+             cursor.row === 6 && cursor.column === 0;
+    }, 'the menu', timeoutMs);
+  }
+
+  async waitForRow(row, text, timeoutMs = 10000) {
+    let rows = [];
+    await waitFor(async () => (rows = await this.rows())[row] === text,
+                  () => `row ${row} "${text}" in ${JSON.stringify(rows)}`, timeoutMs);
+  }
+
+  // Types as a user does, key by key.
+  type(keys) {
+    return this.page.keyboard.type(keys);
+  }
+
+  press(key) {
+    return this.page.keyboard.press(key);
+  }
+
+  exitCode() {
+    return this.page.evaluate(() => document.body.dataset.exitCode);
+  }
+
+  status() {
+    return this.page.$eval('#status', (element) => element.textContent);
+  }
+
+  // The canvas as it is: its backing store's size and its RGBA bytes.
+  async canvas() {
+    const { width, height, data } = await this.page.evaluate(() => {
+      const canvas = document.getElementById('surface');
+      const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return { width: canvas.width, height: canvas.height, data: btoa(text) };
+    });
+    return { width, height, data: Buffer.from(data, 'base64') };
+  }
+
+  // Waits until the canvas shows the picture (RGBA bytes of width x height surface pixels),
+  // each surface pixel as a block of ratio x ratio device pixels.
+  async waitForPicture(expected, { width, height }, ratio = 1, timeoutMs = 10000) {
+    let last = '';
+    try {
+      await waitFor(async () => {
+        const shown = await this.canvas();
+        last = differences(shown, expected, width, height, ratio);
+        return last === '';
+      }, 'the picture', timeoutMs);
+    } catch (error) {
+      throw new Error(`the canvas does not show the picture: ${last}`);
+    }
+  }
+}
+
+// Where the canvas differs from the picture, in words; '' where it does not.
+function differences(shown, expected, width, height, ratio) {
+  if (shown.width !== width * ratio || shown.height !== height * ratio)
+    return `a canvas of ${shown.width} x ${shown.height}, not ${width * ratio} x ${height * ratio}`;
+  if (ratio === 1 && shown.data.equals(expected)) return '';
+  let count = 0;
+  let first = '';
+  for (let y = 0; y < shown.height; ++y) {
+    for (let x = 0; x < shown.width; ++x) {
+      const at = (y * shown.width + x) * 4;
+      const from = (Math.floor(y / ratio) * width + Math.floor(x / ratio)) * 4;
+      if (shown.data.compare(expected, from, from + 4, at, at + 4) !== 0) {
+        if (!count++) first = `(${x}, ${y}) is ${[...shown.data.subarray(at, at + 4)]}, not ${[...expected.subarray(from, from + 4)]}`;
+      }
+    }
+  }
+  return count ? `${count} pixels differ, first ${first}` : '';
+}
+
+// The picture the program shows after the menu keys (from 1, 2 and 4), drawn offscreen.
+export function picture(width, height, keys = '') {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'traktory-picture-')), 'rgba');
+  execFileSync('node', ['--no-experimental-fetch', kPictureDriver, file, String(width), String(height), keys]);
+  const bytes = fs.readFileSync(file);
+  fs.rmSync(path.dirname(file), { recursive: true });
+  return bytes;
+}
+
+// The size of the surface: the canvas's size in CSS pixels over the scale.
+export function surfaceSize(page, scale = 1) {
+  return page.page.evaluate((scale) => {
+    const canvas = document.getElementById('surface');
+    return { width: canvas.offsetWidth / scale, height: canvas.offsetHeight / scale };
+  }, scale);
+}
