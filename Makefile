@@ -5,7 +5,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 TRAKTORY_WERROR ?= OFF
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
 
-.PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test clean format format-check tidy bench
+.PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test web web-serve web-test web-bench clean format format-check tidy bench
 
 all: build
 
@@ -48,8 +48,9 @@ stress: build
 	sh tests/scripts/stress_startup.sh ./$(BUILD)/traktory $(STRESS_STARTS)
 
 # Everything CI runs: the formatting, clang-tidy, the suite, many starts at once, the Windows
-# build under wine, the suite under sanitizers, and the fuzzers for a while.
-check: format-check tidy test stress windows-test sanitize fuzz
+# build under wine, the page in a browser, the suite under sanitizers, and the fuzzers for a
+# while.
+check: format-check tidy test stress windows-test web-test sanitize fuzz
 
 # traktory.exe, cross-built with mingw-w64.
 WINDOWS_BUILD := build-windows
@@ -86,6 +87,31 @@ windows-test: windows-package build
 	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(UNZIPPED)/traktory.exe \
 	  ./$(BUILD)/tests/end_to_end_tests --gtest_filter='Wine.*'
 
+# The page that plays the program in a browser, built with Emscripten into build-web/:
+# index.html with what it loads, which works served and opened from the file. xterm.js
+# (and, for the tests, puppeteer-core) come from npm as web/package-lock.json has them;
+# Debian's emcc finds its own JavaScript modules in /usr/share/nodejs.
+WEB_BUILD := build-web
+WEB_PORT ?= 8000
+EMSCRIPTEN_ENV := NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
+WEB_CONFIGURE = $(EMSCRIPTEN_ENV) emcmake $(CONFIGURE) -S . -B $(WEB_BUILD) \
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch"
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web: web/node_modules/.package-lock.json
+	$(WEB_CONFIGURE) -DBUILD_TESTING=OFF
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+# The unit tests under node, and the page end to end in headless Chromium.
+web-test: web/node_modules/.package-lock.json
+	$(WEB_CONFIGURE) -DBUILD_TESTING=ON
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
+
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the tests where the window thread works beside the program's.
 THREAD_TESTS := Window|Screen|Race|Program|Repaint|XServerGone|KeysTypedAhead|WrongKeys|NoDisplay
@@ -111,7 +137,7 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) build-asan build-tsan build-fuzz \
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) build-asan build-tsan build-fuzz \
 	  $(TIDY_BUILD) $(TIDY_BUILD)-windows
 
 format:

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that one use of this clone needs, on a machine that may have
 # nothing yet (not even make):
-#   sh tools/install_deps.sh run|test|package|windows|bench
+#   sh tools/install_deps.sh run|test|package|windows|web|bench
 # apt-get runs as root, through sudo only when the caller is not root. Nothing is asked of
 # apt when every package is there already; the package lists are fetched first when they
 # do not know a package (a fresh machine has none), and once more when an install fails on
@@ -10,17 +10,22 @@ set -eu
 me=install_deps.sh
 
 build="g++ cmake make libx11-dev libxext-dev libncurses-dev zlib1g-dev"
+# The page: Emscripten, Chromium for its tests, and Node.js with npm. A Node.js of its own
+# (NodeSource's holds npm) conflicts with Debian's npm, which then stays out.
+web="cmake make emscripten chromium"
+command -v npm >/dev/null || web="$web nodejs npm"
 case "${1:-}" in
     run) packages=$build ;;
     test)
-        packages="$build git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
+        packages="$build $web git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
 xvfb openbox fluxbox icewm xterm rxvt-unicode stterm tmux xdotool locales clang \
 libclang-rt-dev g++-mingw-w64-x86-64 wine wine64" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
+    web) packages=$web ;;
     bench) packages="$build libgtest-dev libbenchmark-dev xvfb" ;;
     *)
-        echo "usage: sh tools/install_deps.sh run|test|package|windows|bench" >&2
+        echo "usage: sh tools/install_deps.sh run|test|package|windows|web|bench" >&2
         exit 2 ;;
 esac
 

@@ -107,8 +107,8 @@ export class Page {
     this.errors = errors;
   }
 
-  close() {
-    return this.page.close();
+  async close() {
+    if (!this.page.isClosed()) await this.page.close();
   }
 
   // The console's visible rows, trailing blanks (written or never written) cut off.

@@ -1,0 +1,93 @@
+// What the page's address and the browser's window choose: the surface as large as the
+// viewport leaves beside the console, ?size and ?scale as the command line's --size and
+// --scale, a backing store of device pixels, and a wrong value answered as the command line
+// answers it.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, describe, test } from 'node:test';
+
+import {
+  Page, pageOrigin, picture, skipWithoutBrowser, startBrowser, surfaceSize, waitFor,
+} from './support.mjs';
+
+const skip = skipWithoutBrowser();
+
+describe('the page', { skip }, () => {
+  let browser, origin, page;
+  before(async () => {
+    browser = await startBrowser();
+    origin = await pageOrigin('served');
+  });
+  after(async () => {
+    await browser?.close();
+    origin?.close();
+  });
+  afterEach(() => page?.close());
+
+  test('answers a wrong ?size or ?scale with the command line\'s message and exit code 2', async () => {
+    const cases = [
+      ['?size=foo', 'traktory: --size needs WIDTHxHEIGHT in pixels, such as 1366x768, not "foo"'],
+      ['?size=800', 'traktory: --size needs WIDTHxHEIGHT in pixels, such as 1366x768, not "800"'],
+      ['?scale=0', 'traktory: --scale needs a whole number from 1 to 8, not "0"'],
+      ['?size=800x600&scale=x', 'traktory: --scale needs a whole number from 1 to 8, not "x"'],
+    ];
+    for (const [query, message] of cases) {
+      page = await Page.open(browser, origin.address + query);
+      await waitFor(() => page.exitCode(), `the exit code for ${query}`);
+      assert.equal(await page.exitCode(), '2', query);
+      const rows = await page.rows();
+      assert.equal(rows[0], message, query);
+      assert.match(rows[1], /^usage: traktory /, query);
+      assert.match(await page.status(), /exit code 2/, query);
+      assert.deepEqual(page.errors, [], query);
+      await page.close();
+    }
+  });
+
+  test('at 1366 x 768 shows the whole picture above the console, nothing to scroll', async () => {
+    page = await Page.open(browser, origin.address);
+    await page.waitForMenu();
+    const layout = await page.page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      const root = document.documentElement;
+      return {
+        canvas: box('surface'), strip: box('strip'), console: box('console'),
+        viewport: { width: window.innerWidth, height: window.innerHeight },
+        scroll: { width: root.scrollWidth, height: root.scrollHeight },
+      };
+    });
+    assert.ok(layout.scroll.width <= layout.viewport.width, JSON.stringify(layout));
+    assert.ok(layout.scroll.height <= layout.viewport.height, JSON.stringify(layout));
+    assert.equal(layout.canvas.width, 1366);
+    // The track and the result text (rows 340 .. 490) lie above the console.
+    assert.ok(layout.canvas.height >= 491, JSON.stringify(layout));
+    assert.ok(layout.console.top >= layout.canvas.bottom, JSON.stringify(layout));
+    assert.ok(layout.console.bottom <= layout.viewport.height, JSON.stringify(layout));
+  });
+
+  test('with ?size, a surface of that size', async () => {
+    page = await Page.open(browser, origin.address + '?size=800x600');
+    await page.waitForMenu();
+    const size = await surfaceSize(page);
+    assert.deepEqual(size, { width: 800, height: 600 });
+    await page.waitForPicture(picture(800, 600), size);
+  });
+
+  test('with ?scale=2, each pixel as a block of 2 x 2', async () => {
+    page = await Page.open(browser, origin.address + '?size=1366x768&scale=2');
+    await page.waitForMenu();
+    const size = await surfaceSize(page, 2);
+    assert.deepEqual(size, { width: 683, height: 384 });
+    await page.type('1');
+    await page.waitForPicture(picture(683, 384, '1'), size, 2);
+  });
+
+  test('on a screen of two device pixels a pixel, a backing store of device pixels', async () => {
+    page = await Page.open(browser, origin.address,
+                           { viewport: { width: 1366, height: 768, deviceScaleFactor: 2 } });
+    await page.waitForMenu();
+    const size = await surfaceSize(page);
+    assert.equal(size.width, 1366);
+    await page.type('2');
+    await page.waitForPicture(picture(size.width, size.height, '2'), size, 2);
+  });
+});
