@@ -112,6 +112,12 @@ web-test: web/node_modules/.package-lock.json
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 
+# The race in headless Chromium against its pauses, the page's load time and transfer size.
+web-bench: web/node_modules/.package-lock.json
+	$(WEB_CONFIGURE) -DBUILD_TESTING=ON -DTRAKTORY_BENCHMARKS=ON
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	node bench/web_bench.mjs $(WEB_BUILD)
+
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the tests where the window thread works beside the program's.
 THREAD_TESTS := Window|Screen|Race|Program|Repaint|XServerGone|KeysTypedAhead|WrongKeys|NoDisplay

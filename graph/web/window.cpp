@@ -17,14 +17,13 @@
 extern "C" {
 // The room the page leaves for the picture, in CSS pixels.
 void traktory_canvas_room(int* width, int* height);
-// Sets the canvas up for a surface of width x height, each pixel shown as scale x scale
-// CSS pixels, paints it black and gives the page the window's title; false when the page
-// has no canvas.
-bool traktory_canvas_open(int width, int height, int scale, const char* title);
-void traktory_canvas_fill(int left, int top, int width, int height, int red, int green, int blue);
-// Shows a rectangle of a picture in RGBA bytes whose rows are `stride` pixels apart.
-void traktory_canvas_paint(const std::uint32_t* pixels, int stride, int rows, int left, int top,
-                           int width, int height);
+// Sets the canvas up to show a surface of width x height from `pixels` (RGBA bytes, row
+// after row), each pixel as scale x scale CSS pixels, shows it and gives the page the
+// window's title; false when the page has no canvas.
+bool traktory_canvas_open(const std::uint32_t* pixels, int width, int height, int scale,
+                          const char* title);
+// Shows a rectangle of the pixels anew.
+void traktory_canvas_paint(int left, int top, int width, int height);
 }
 
 namespace traktory {
@@ -40,7 +39,8 @@ class WebWindow final : public Window {
   public:
     explicit WebWindow(Canvas& canvas)
         : canvas_(canvas),
-          converted_(static_cast<std::size_t>(canvas.surface.width) * canvas.surface.height) {
+          converted_(static_cast<std::size_t>(canvas.surface.width) * canvas.surface.height,
+                     rgba(kDefaultPalette[0])) {
         for (std::size_t i = 0; i < kDefaultPalette.size(); ++i)
             colours_[i] = rgba(kDefaultPalette[i]);
     }
@@ -58,31 +58,34 @@ class WebWindow final : public Window {
             changed_.add(changed);
     }
 
+    bool open(int scale) {
+        return traktory_canvas_open(converted_.data(), canvas_.surface.width,
+                                    canvas_.surface.height, scale, kWindowTitle);
+    }
+
+    // Fills are converted like any other area: the page keeps no picture of its own.
     void flush() override {
-        for (const Fill& f : changed_.fills()) {
-            const Rgb c = kDefaultPalette[f.colour];
-            traktory_canvas_fill(f.area.left, f.area.top, f.area.width(), f.area.height(), c.r, c.g,
-                                 c.b);
-        }
-        const Surface& surface = canvas_.surface;
-        for (const Rect& area : changed_.rects()) {
-            for (int y = area.top; y <= area.bottom; ++y) {
-                const std::uint8_t* from = surface.row(y) + area.left;
-                std::uint32_t* to =
-                    converted_.data() + static_cast<std::size_t>(y) * surface.width + area.left;
-                for (int x = 0; x < area.width(); ++x) to[x] = colours_[from[x]];
-            }
-            traktory_canvas_paint(converted_.data(), surface.width, surface.height, area.left,
-                                  area.top, area.width(), area.height());
-        }
+        for (const Fill& f : changed_.fills()) paint(f.area);
+        for (const Rect& area : changed_.rects()) paint(area);
         changed_.clear();
     }
 
   private:
+    void paint(const Rect& area) {
+        const Surface& surface = canvas_.surface;
+        for (int y = area.top; y <= area.bottom; ++y) {
+            const std::uint8_t* from = surface.row(y) + area.left;
+            std::uint32_t* to =
+                converted_.data() + static_cast<std::size_t>(y) * surface.width + area.left;
+            for (int x = 0; x < area.width(); ++x) to[x] = colours_[from[x]];
+        }
+        traktory_canvas_paint(area.left, area.top, area.width(), area.height());
+    }
+
     Canvas& canvas_;
     ChangedAreas changed_;
     std::array<std::uint32_t, 256> colours_;
-    // The surface in the canvas's colours, as far as it was painted.
+    // The surface in the canvas's colours, which the page shows.
     std::vector<std::uint32_t> converted_;
 };
 
@@ -102,12 +105,13 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
         std::fprintf(stderr, "traktory: the page leaves no room for the picture\n");
         return nullptr;
     }
-    if (!traktory_canvas_open(width, height, choice.scale, kWindowTitle)) {
+    canvas.surface = Surface(width, height);
+    auto window = std::make_unique<WebWindow>(canvas);
+    if (!window->open(choice.scale)) {
         std::fprintf(stderr, "traktory: the page has no <canvas id=\"surface\">\n");
         return nullptr;
     }
-    canvas.surface = Surface(width, height);
-    return std::make_unique<WebWindow>(canvas);
+    return window;
 }
 
 }  // namespace traktory
