@@ -49,7 +49,10 @@ var TraktoryCanvasLibrary = {
       c.ratio = c.scale * density;
       c.shown.width = c.edge(c.width);
       c.shown.height = c.edge(c.height);
-      c.context = c.shown.getContext('2d', {alpha: false});
+      // Opaque, and handed to the compositor as it is drawn (desynchronized) rather than in
+      // the page's next rendering: on one thread with the program, rendering the page copied
+      // the whole canvas every 16.7 ms in the middle of the race's pauses.
+      c.context = c.shown.getContext('2d', {alpha: false, desynchronized: true});
       c.context.imageSmoothingEnabled = false;
       c.paint(0, 0, c.width, c.height);
       window.matchMedia('(resolution: ' + density + 'dppx)')

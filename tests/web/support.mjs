@@ -146,6 +146,22 @@ export class Page {
                   () => `row ${row} "${text}" in ${JSON.stringify(rows)}`, timeoutMs);
   }
 
+  // Types a menu key and waits until its action is over: the console written again and the
+  // menu back.
+  async pressMenuKey(key, timeoutMs = 60000) {
+    const writes = () => this.page.evaluate(() => {
+      if (window.writesParsed === undefined) {
+        window.writesParsed = 0;
+        window.Module.terminal.onWriteParsed(() => ++window.writesParsed);
+      }
+      return window.writesParsed;
+    });
+    const before = await writes();
+    await this.type(key);
+    await waitFor(async () => (await writes()) > before, `the console after key ${key}`, timeoutMs);
+    await this.waitForMenu(timeoutMs);
+  }
+
   // Types as a user does, key by key.
   type(keys) {
     return this.page.keyboard.type(keys);
