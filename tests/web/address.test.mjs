@@ -43,26 +43,32 @@ describe('the page', { skip }, () => {
     }
   });
 
-  test('at 1366 x 768 shows the whole picture above the console, nothing to scroll', async () => {
-    page = await Page.open(browser, origin.address);
-    await page.waitForMenu();
-    const layout = await page.page.evaluate(() => {
-      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-      const root = document.documentElement;
-      return {
-        canvas: box('surface'), strip: box('strip'), console: box('console'),
-        viewport: { width: window.innerWidth, height: window.innerHeight },
-        scroll: { width: root.scrollWidth, height: root.scrollHeight },
-      };
+  // A browser window of 1366 x 768 leaves a viewport of 1366 x 681 in headless Chromium and
+  // of 1366 x 625 when maximized on a screen of that size, under its tabs and toolbar.
+  for (const viewport of [null, { width: 1366, height: 625 }]) {
+    const name = viewport ? `a viewport of ${viewport.width} x ${viewport.height}` : '1366 x 768';
+    test(`at ${name} shows the whole picture and the console, the track left free`, async () => {
+      page = await Page.open(browser, origin.address, { viewport });
+      await page.waitForMenu();
+      const layout = await page.page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        const root = document.documentElement;
+        return {
+          canvas: box('surface'), strip: box('strip'), console: box('console'),
+          viewport: { width: window.innerWidth, height: window.innerHeight },
+          scroll: { width: root.scrollWidth, height: root.scrollHeight },
+        };
+      });
+      const what = JSON.stringify(layout);
+      assert.ok(layout.scroll.width <= layout.viewport.width, what);
+      assert.ok(layout.scroll.height <= layout.viewport.height, what);
+      assert.deepEqual([layout.canvas.width, layout.canvas.height],
+                       [layout.viewport.width, layout.viewport.height], what);
+      // Rows 340 .. 490, the track with the result text, lie above the console.
+      assert.ok(layout.strip.top >= layout.canvas.top + 491, what);
+      assert.ok(layout.console.bottom <= layout.viewport.height, what);
     });
-    assert.ok(layout.scroll.width <= layout.viewport.width, JSON.stringify(layout));
-    assert.ok(layout.scroll.height <= layout.viewport.height, JSON.stringify(layout));
-    assert.equal(layout.canvas.width, 1366);
-    // The track and the result text (rows 340 .. 490) lie above the console.
-    assert.ok(layout.canvas.height >= 491, JSON.stringify(layout));
-    assert.ok(layout.console.top >= layout.canvas.bottom, JSON.stringify(layout));
-    assert.ok(layout.console.bottom <= layout.viewport.height, JSON.stringify(layout));
-  });
+  }
 
   test('with ?size, a surface of that size', async () => {
     page = await Page.open(browser, origin.address + '?size=800x600');
