@@ -1,8 +1,8 @@
 #pragma once
 
 // What a console backend does: the console the program was started from, behind the
-// procedures of crt.h. One backend is built for each system (posix/, win32/); it defines
-// every function below. They are called from the program's thread alone, start() first.
+// procedures of crt.h. One backend is built for each system (posix/, win32/, web/); it
+// defines every function below. They are called from the program's thread alone, start() first.
 //
 // Console text is bytes of code page 437 as the program writes them: characters, and the
 // controls BEL (ignored), BS (one column left), CR (to the left edge) and LF (one row down,
@@ -45,6 +45,8 @@ namespace traktory::console {
 // xterm's Meta mode, which are given back with the modes), holds a closed standard
 // descriptor with /dev/null, and ignores SIGPIPE (a closed pipe fails write() instead).
 // win32 keeps the console window visible now and its colours, for writing and clearing.
+// web: the page's terminal (xterm.js, Module.terminal) takes keys one by one from the page's
+// start and echoes nothing itself, so there is nothing to take over or give back.
 void start();
 
 // Clears the console's window and puts the cursor in its top-left cell; false when the
@@ -59,7 +61,8 @@ bool clear();
 // posix: an LF after anything but CR goes out as ESC D where the terminal can clear, and
 // the text written since the last clear is kept, to be shown again after a stop. To a file
 // or a pipe, posix writes the characters as to a terminal, with lines ended by LF alone;
-// win32 writes the bytes as they are.
+// win32 writes the bytes as they are. web: as posix to a UTF-8 terminal that can clear; it
+// fails only on a page without a terminal.
 bool write(std::string_view text);
 
 // The next key press, waited for without limit; nullopt when the input is lost, at its end
@@ -68,7 +71,8 @@ bool write(std::string_view text);
 // sequences first, then the common terminals' (keys/terminal_keys.h); bytes that arrived
 // more than 50 ms apart belong to different keys, so an Esc typed alone is a key of its
 // own however late it is read. From a console (win32) its key records are decoded
-// (keys/key_records.h).
+// (keys/key_records.h). web: the page's terminal sends for each key the bytes an xterm
+// sends, decoded as a terminal's, each piece timed by its arrival in the page.
 // posix: first, after a continue from a stop, it clears the terminal and shows again what
 // was written since the last clear; once lost, the input stays lost.
 std::optional<Key> read_key();
@@ -84,11 +88,13 @@ bool keys_from_terminal();
 // order. posix: a terminal's bytes are taken in as they arrive (in poll, while the program
 // is in the foreground), so that their arrival times are known when they are read; from a
 // pipe, in the background or with the input lost it just sleeps. win32: it just sleeps;
-// the console keeps the key records, which need no times.
+// the console keeps the key records, which need no times. web: it returns to the browser
+// (Asyncify) until the deadline; keys typed meanwhile wait in the page with the time each
+// arrived.
 void pause_until(std::chrono::steady_clock::time_point deadline);
 
 // Why the last failing call failed, in words for the error line: "end of input", or the
-// system's text for the error.
+// system's text for the error (web: "the page has no terminal").
 std::string last_error();
 
 }  // namespace traktory::console

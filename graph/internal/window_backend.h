@@ -1,9 +1,9 @@
 #pragma once
 
-// What a window backend must do: one backend per system (x11/, win32/), picked by the build,
-// provides the two functions at the end of this file and the Window they return. graph.cpp
-// calls them; everything the drawing API promises about the window rests on what is written
-// here.
+// What a window backend must do: one backend per system (x11/, win32/, web/), picked by the
+// build, provides the two functions at the end of this file and the Window they return.
+// graph.cpp calls them; everything the drawing API promises about the window rests on what
+// is written here.
 //
 // Two threads meet in a backend. The program's thread draws into the canvas and calls
 // present() and flush(); the backend's window thread creates the window, serves the window
@@ -30,6 +30,14 @@
 //   events;
 // - on a POSIX system it blocks every signal, so that signals reach the program's thread,
 //   which restores the terminal on them.
+//
+// A web page (web/) has one thread, the program's, and the browser shows the page only while
+// that thread waits. There the backend has no window thread and no timer: present() notes
+// the change, flush() paints it onto the page's canvas, and since every wait of the program
+// begins with a flush, nothing is shown later than the next wait, which is what kLongestWait
+// gives the others. The page's viewport is its screen, the window's title becomes the
+// page's, the canvas is never closed, and the destructor paints what is still pending, since
+// the page stays when the program ends.
 //
 // Neither a failed request nor a lost window system (the X server ends or drops the
 // connection) ends the process: the backend ignores the one, and after the other makes no
@@ -97,7 +105,7 @@ class Window {
 // open_window. X11 takes the maximized window where a window manager runs (and where no
 // display opens: open_window then says why); the connection it opens to ask is kept for
 // open_window, so that the server is not left without clients, and resetting, in between.
-// Windows compares the two client areas.
+// Windows compares the two client areas. A web page has only its viewport: maximized.
 WindowMode detect_window_mode();
 
 // Starts the window thread, which opens the window in the mode (the choice: the size of a
@@ -106,7 +114,10 @@ WindowMode detect_window_mode();
 // window has shown itself (on X11: its first exposure, or after a few seconds without one,
 // for a window manager that does not map it), on the program's thread, without the canvas
 // lock. On failure it says why where the user sees it (standard error on X11, with the
-// reason the display did not open; a message box on Windows) and returns nullptr.
+// reason the display did not open; a message box on Windows; standard error on the web,
+// which the page shows in its console) and returns nullptr. web: the maximized window's
+// client area is the page's viewport (the console lies over the picture's bottom); the
+// canvas is sized and painted at once.
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory
