@@ -60,15 +60,21 @@ async function loadTime(browser, address) {
   });
   await page.goto(address);
   const ms = await waitFor(() => page.evaluate(() => window.firstMenuLine), 'the menu');
+  // The scripts, xterm.js's and the program's, have been read and run by then (the program's
+  // WebAssembly is compiled afterwards).
+  const scripts = await page.evaluate(
+      () => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
   await page.close();
-  return ms;
+  return { ms, scripts };
 }
 
 async function loadTimes(browser, address, what) {
-  const times = [];
-  for (let run = 0; run < 10; ++run) times.push(await loadTime(browser, address));
+  const runs = [];
+  for (let run = 0; run < 10; ++run) runs.push(await loadTime(browser, address));
+  const times = runs.map((r) => r.ms);
   console.log(`load to the first menu line, ${what}: ${fixed(median(times))} ms median of 10 ` +
-              `(${fixed(Math.min(...times))} .. ${fixed(Math.max(...times))})`);
+              `(${fixed(Math.min(...times))} .. ${fixed(Math.max(...times))}); the scripts ` +
+              `read and run after ${fixed(median(runs.map((r) => r.scripts)))} ms`);
 }
 
 async function transfer(browser, address) {
