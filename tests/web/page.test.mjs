@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, test } from 'node:test';
 
 import {
-  Page, pageOrigin, picture, skipWithoutBrowser, startBrowser, surfaceSize, waitFor,
+  Page, pageOrigin, picture, skipWithoutBrowser, sleep, startBrowser, surfaceSize, waitFor,
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -69,14 +69,19 @@ for (const how of ['served', 'file']) {
       await page.waitForMenu();
     });
 
-    test('runs a race and handles a key typed during it afterwards', async () => {
+    test('runs a race and handles keys typed during it afterwards, as they were typed', async () => {
       const page = await opened();
       const { width } = await surfaceSize(page);
       await page.type('3');
+      // Esc, and a 5 well after it: read together after the race, they are still two keys
+      // (the wrong key, then the line's first character), not Alt+5, since each is timed by
+      // its arrival.
+      await page.press('Escape');
+      await sleep(200);
       await page.type('5');
-      // The 5 waits until the race is over.
       assert.notEqual((await page.rows())[6], 'Nespravna volba');
       await page.waitForRow(6, 'Nespravna volba', 30000);
+      await page.waitForRow(7, '5');
       const { data } = await page.canvas();
       const at = (x, y) => [...data.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)];
       let purple = 0, red = 0, text = 0;
