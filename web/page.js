@@ -71,11 +71,11 @@
     },
     onExit: function(code) {
       terminal.options.disableStdin = true;
-      terminal.options.cursorBlink = false;
       document.body.dataset.exitCode = String(code);
-      say('The program ended with exit code ' + code + (code === 2 ?
-          ': the page\'s address takes ?size=WIDTHxHEIGHT and ?scale=N, as the console says.' :
-          '.') + ' Reload the page to play again.');
+      say('The program ended with exit code ' + code +
+          (code === 2 ? ': the page\'s address takes ?size=WIDTHxHEIGHT, such as ' +
+                            '?size=1366x768, and ?scale=N, from 1 to 8.' :
+                        '. Reload the page to play again.'));
     },
     onAbort: function(what) {
       say('The program stopped: ' + what);
