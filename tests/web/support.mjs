@@ -27,7 +27,8 @@ export const kMenu = [
 
 // Chromium from TRAKTORY_CHROMIUM, else the first of the usual names on PATH.
 function findChromium() {
-  if (process.env.TRAKTORY_CHROMIUM) return process.env.TRAKTORY_CHROMIUM;
+  const chosen = process.env.TRAKTORY_CHROMIUM;
+  if (chosen) return fs.existsSync(chosen) ? chosen : null;
   for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
     for (const dir of (process.env.PATH || '').split(path.delimiter)) {
       const file = path.join(dir, name);
@@ -43,7 +44,9 @@ export const kChromium = findChromium();
 // sets it for every test that needs a display or a browser) a missing Chromium fails.
 export function skipWithoutBrowser() {
   if (kChromium) return false;
-  const why = 'Chromium is not installed (apt-get install chromium, or set TRAKTORY_CHROMIUM)';
+  const why = process.env.TRAKTORY_CHROMIUM
+      ? `TRAKTORY_CHROMIUM names no file: ${process.env.TRAKTORY_CHROMIUM}`
+      : 'Chromium is not installed (apt-get install chromium, or set TRAKTORY_CHROMIUM)';
   if (process.env.TRAKTORY_REQUIRE_XVFB === '1') throw new Error(why);
   return why;
 }
