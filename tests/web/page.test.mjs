@@ -30,17 +30,19 @@ for (const how of ['served', 'file']) {
     }
     afterEach(() => page?.close());
 
+    // Each picture is read back once, as soon as the menu is written again: what was drawn
+    // before the console is written is on the canvas by then.
     test('shows the menu and the landscape, then the tractors, then a cleared picture', async () => {
       const page = await opened();
       const size = await surfaceSize(page);
       assert.equal(size.width, 1366);
-      await page.waitForPicture(picture(size.width, size.height), size);
-      await page.type('12');
-      await page.waitForPicture(picture(size.width, size.height, '12'), size);
-      await page.waitForMenu();
-      await page.type('4');
-      await page.waitForPicture(picture(size.width, size.height, '124'), size);
-      await page.waitForMenu();
+      const once = 0;
+      await page.waitForPicture(picture(size.width, size.height), size, 1, once);
+      await page.pressMenuKey('1');
+      await page.pressMenuKey('2');
+      await page.waitForPicture(picture(size.width, size.height, '12'), size, 1, once);
+      await page.pressMenuKey('4');
+      await page.waitForPicture(picture(size.width, size.height, '124'), size, 1, once);
       assert.deepEqual(page.errors, []);
     });
 
