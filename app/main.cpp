@@ -12,6 +12,7 @@
 #include "console/crt.h"
 #include "graph/graph.h"
 #include "runtime/system.h"
+#include "scene/icon.h"
 #include "scene/landscape.h"
 
 // The graphics driver and mode, picked by DetectGraph and handed on to InitGraph.
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     if (options.version) return print("traktory " TRAKTORY_VERSION "\n");
 
     traktory::init_console();
-    traktory::choose_window({options.scale, options.width.value_or(0), options.height.value_or(0)});
+    traktory::choose_window({options.scale, options.width.value_or(0), options.height.value_or(0),
+                             traktory::draw_icon()});
     Randomize();
     DetectGraph(GD, GM);
     InitGraph(GD, GM, "");

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "graph/surface.h"
+
 // ---- Names for the values the program draws with ----
 
 // Palette entries, as the standard palette's colour table names them.
@@ -27,10 +29,12 @@ constexpr std::int16_t grError = -11;
 namespace traktory {
 // How InitGraph is to open the window, chosen on the command line: each surface pixel shown
 // as a scale x scale block of screen pixels, and a normal window whose client area is
-// width x height instead of the largest window the screen allows (0 x 0).
+// width x height instead of the largest window the screen allows (0 x 0); and the drawing
+// the window's icon is made from (none when empty).
 struct WindowChoice {
     int scale = 1;
     int width = 0, height = 0;
+    Surface icon;
 };
 void choose_window(const WindowChoice& chosen);
 }  // namespace traktory

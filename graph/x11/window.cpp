@@ -21,6 +21,7 @@
 #include "graph/x11/colours.h"
 #include "graph/x11/display_failure.h"
 #include "graph/x11/image.h"
+#include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
 
@@ -64,6 +65,7 @@ struct OsResources {
     ::Window window = 0;
     GC gc = nullptr;
     Atom delete_window = 0;
+    ::Window terminal = 0;  // the terminal the program was started from, kept in front
     std::unique_ptr<X11ImageSender> sender;
     int wake[2] = {-1, -1};  // a pipe that the program's thread writes to
     int timer = -1;          // runs out when pending changes are due
@@ -165,7 +167,8 @@ class X11Window final : public WindowThread {
         if (os_.window == 0) return false;
         os_.gc = XCreateGC(display, os_.window, 0, nullptr);
         if (!os_.gc) return false;
-        os_.delete_window = set_window_properties(display, os_.window, mode_, area);
+        os_.delete_window = set_window_properties(display, os_.window, mode_, area, choice_.icon);
+        os_.terminal = terminal_window(display);
         XMapWindow(display, os_.window);
         return true;
     }
@@ -191,6 +194,8 @@ class X11Window final : public WindowThread {
                 ++attempt;
             }
         }
+        // The window manager put the new window in front; the menu's terminal goes back there.
+        if (os_.terminal != 0) stack_below(os_.display, os_.window, os_.terminal);
         ::Window root;
         int x, y;
         unsigned width, height, border, depth;

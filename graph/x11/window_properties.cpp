@@ -4,12 +4,36 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <vector>
+
+#include "graph/offscreen.h"
 #include "graph/x11/window_manager.h"
 
 namespace traktory {
+namespace {
+
+// The sizes a taskbar, a window list and Alt+Tab pick from; the installed icons have them too.
+constexpr int kIconSides[] = {16, 24, 32, 48, 64, 128};
+
+// _NET_WM_ICON: for each size its width, its height and its opaque ARGB pixels, one a long
+// as Xlib hands 32-bit properties over.
+void set_icon(Display* display, ::Window window, const Surface& drawing) {
+    std::vector<long> icons;
+    for (const int side : kIconSides) {
+        icons.push_back(side);
+        icons.push_back(side);
+        for (const Rgb& c : resampled(drawing, side, side))
+            icons.push_back(0xff000000L | c.r << 16 | c.g << 8 | c.b);
+    }
+    XChangeProperty(display, window, atom(display, "_NET_WM_ICON"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(icons.data()),
+                    static_cast<int>(icons.size()));
+}
+
+}  // namespace
 
 Atom set_window_properties(Display* display, ::Window window, WindowMode mode,
-                           const XRectangle& area) {
+                           const XRectangle& area, const Surface& icon) {
     XSizeHints* size = XAllocSizeHints();
     // A chosen size is the user's; where the window goes is left to the window manager.
     size->flags = mode == WindowMode::chosen ? USSize : PPosition | PSize;
@@ -46,6 +70,7 @@ Atom set_window_properties(Display* display, ::Window window, WindowMode mode,
     const long pid = getpid();
     XChangeProperty(display, window, atom(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    if (icon.width > 0) set_icon(display, window, icon);
     Atom delete_window = atom(display, "WM_DELETE_WINDOW");
     XSetWMProtocols(display, window, &delete_window, 1);
     if (mode == WindowMode::maximized) {

@@ -136,14 +136,17 @@ TEST(Focus, StaysWithTheTerminalTheProgramWasStartedIn) {
     ASSERT_TRUE(xterm) << terminal.output();
     const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(client.wait_for_pixels(window->id, window->width, window->height,
-                                       offscreen(window->width, window->height, scene)));
+    // The terminal stands in front of the window's top left corner.
+    constexpr int kBelowTheTerminal = 400;
+    ASSERT_TRUE(client.wait_for_rows(window->id, window->width, window->height,
+                                     offscreen(window->width, window->height, scene),
+                                     kBelowTheTerminal));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     // Key 4, typed on the keyboard, clears the window.
     ASSERT_TRUE(xdotool(server.display(), "type --delay 50 4"));
-    EXPECT_TRUE(
-        client.wait_for_pixels(window->id, window->width, window->height,
-                               offscreen(window->width, window->height, [] { ClearDevice(); })));
+    EXPECT_TRUE(client.wait_for_rows(
+        window->id, window->width, window->height,
+        offscreen(window->width, window->height, [] { ClearDevice(); }), kBelowTheTerminal));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     ASSERT_TRUE(xdotool(server.display(), "type --delay 50 9"));
     EXPECT_TRUE(terminal.wait_exit().exited);

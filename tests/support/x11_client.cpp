@@ -168,6 +168,64 @@ bool X11Client::has_focus_within(Window id) {
     return false;
 }
 
+// The child of the root that holds the window: the window manager's frame, or the window
+// itself where no manager reparents it.
+Window X11Client::top_level(Window id) {
+    const Window root = DefaultRootWindow(display_);
+    for (;;) {
+        Window parent = 0, root_seen;
+        Window* children = nullptr;
+        unsigned count;
+        if (!XQueryTree(display_, id, &root_seen, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return id;
+        id = parent;
+    }
+}
+
+bool X11Client::stacked_above(Window a, Window b) {
+    const Window top_a = top_level(a), top_b = top_level(b);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return false;
+    // Children come bottom first.
+    const auto at = [&](Window w) { return std::find(children, children + count, w) - children; };
+    const bool above =
+        top_a != top_b && at(top_a) < count && at(top_b) < count && at(top_a) > at(top_b);
+    if (children) XFree(children);
+    return above;
+}
+
+std::vector<X11Client::Icon> X11Client::icons(Window id) {
+    std::vector<Icon> found;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, id, XInternAtom(display_, "_NET_WM_ICON", False), 0, 1 << 20,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        // Each image: its width, its height, then its pixels as ARGB, one a long.
+        const auto* v = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i + 2 <= count;) {
+            Icon icon{static_cast<int>(v[i]), static_cast<int>(v[i + 1]), {}, true};
+            i += 2;
+            const unsigned long n = static_cast<unsigned long>(icon.width) * icon.height;
+            if (n > count - i) break;
+            for (unsigned long k = 0; k < n; ++k, ++i) {
+                icon.pixels.push_back({static_cast<std::uint8_t>(v[i] >> 16),
+                                       static_cast<std::uint8_t>(v[i] >> 8),
+                                       static_cast<std::uint8_t>(v[i])});
+                icon.opaque &= (v[i] >> 24 & 0xff) == 0xff;
+            }
+            found.push_back(std::move(icon));
+        }
+    }
+    if (data) XFree(data);
+    return found;
+}
+
 bool X11Client::window_exists(Window id) {
     XWindowAttributes attributes;
     XSync(display_, False);
@@ -267,9 +325,19 @@ void X11Client::clear(Window id, int x, int y, int width, int height) {
 
 bool X11Client::wait_for_pixels(Window id, int width, int height,
                                 const std::vector<traktory::Rgb>& expected, int timeout_ms) {
+    return wait_for_rows(id, width, height, expected, 0, timeout_ms);
+}
+
+bool X11Client::wait_for_rows(Window id, int width, int height,
+                              const std::vector<traktory::Rgb>& expected, int first_row,
+                              int timeout_ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const auto first = static_cast<std::ptrdiff_t>(first_row) * width;
     do {
-        if (pixels(id, width, height) == expected) return true;
+        const auto shown = pixels(id, width, height);
+        if (shown.size() == expected.size() &&
+            std::equal(shown.begin() + first, shown.end(), expected.begin() + first))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;

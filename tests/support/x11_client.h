@@ -37,6 +37,16 @@ class X11Client {
     bool window_exists(Window id);
     // Whether the keyboard focus is on the window or one of its descendants.
     bool has_focus_within(Window id);
+    // Whether window a stands in front of window b: their top-level windows (the frames a
+    // window manager put around them) in the stacking order of the root's children.
+    bool stacked_above(Window a, Window b);
+    // The images of the window's icon (_NET_WM_ICON), as a taskbar reads them.
+    struct Icon {
+        int width, height;
+        std::vector<traktory::Rgb> pixels;
+        bool opaque;  // every pixel's alpha is 255
+    };
+    std::vector<Icon> icons(Window id);
     // The rows of the window that lie on the screen, and how many there are.
     std::vector<traktory::Rgb> visible_pixels(Window id, int width, int height, int& rows);
     // The window's pixels, row after row.
@@ -52,9 +62,13 @@ class X11Client {
     // Waits until the window shows these pixels.
     bool wait_for_pixels(Window id, int width, int height,
                          const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
+    // The same for the rows from first_row down, where another window covers those above.
+    bool wait_for_rows(Window id, int width, int height, const std::vector<traktory::Rgb>& expected,
+                       int first_row, int timeout_ms = 5000);
 
   private:
     std::optional<WindowInfo> search(Window parent, const std::string& title);
+    Window top_level(Window id);
 
     Display* display_ = nullptr;
     bool server_lost_ = false;

@@ -1,0 +1,126 @@
+// The program on a desktop: started from a real terminal under real window managers, the
+// terminal stays in front of the window with the keyboard; and the window's icon.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "graph/internal/window_backend.h"
+#include "tests/support/program_under_test.h"
+#include "tools/png.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct Desktop {
+    const char* manager;
+    bool window_id;  // the terminal tells its window in WINDOWID, as xterm does
+};
+
+// The first row of the window that the terminal at the screen's top left leaves in sight.
+constexpr int kBelowTheTerminal = 400;
+
+void PrintTo(const Desktop& d, std::ostream* out) {
+    *out << d.manager << (d.window_id ? " with WINDOWID" : " without WINDOWID");
+}
+
+class TerminalInFront : public ::testing::TestWithParam<Desktop> {};
+
+// The terminal is given the focus by its window manager, as a user's terminal has it, and the
+// program is started from it with Enter. Where WINDOWID is taken away, the terminal is found
+// as the window that had the focus.
+TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
+    const auto [manager_name, window_id] = GetParam();
+    REQUIRE_PROGRAMS("Xvfb", manager_name, "xterm", "xdotool");
+    Xvfb server(1366, 768);
+    ASSERT_TRUE(server.running());
+    // Window managers keep their settings in the home folder; each run gets a new one.
+    const std::string home = testing::TempDir() + "traktory-desktop-" + manager_name;
+    ASSERT_EQ(std::system(("rm -rf " + home + " && mkdir -p " + home).c_str()), 0);
+    const std::vector<std::string> env{"DISPLAY=" + server.display(), "HOME=" + home};
+    PtyProcess manager({"/bin/sh", "-c", std::string("exec ") + manager_name}, env);
+    X11Client client(server.display());
+    ASSERT_TRUE(client.wait_for_window_manager());
+    const std::string program = std::string(window_id ? "" : "env -u WINDOWID ") + TRAKTORY_BINARY;
+    PtyProcess terminal({"/bin/sh", "-c",
+                         "exec xterm -geometry 80x24+0+0 -title terminal -e sh -c 'read line; "
+                         "exec " +
+                             program + "'"},
+                        env);
+    const auto xterm = client.find_window("terminal");
+    ASSERT_TRUE(xterm) << terminal.output();
+    for (int i = 0; i < 500 && !client.has_focus_within(xterm->id); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(client.has_focus_within(xterm->id)) << manager_name << " gave it no focus";
+    ASSERT_TRUE(xdotool(server.display(), "key Return"));
+
+    const auto window = client.find_window(traktory::kWindowTitle);
+    ASSERT_TRUE(window);
+    // The landscape shows below the terminal, which stands over its top left corner.
+    ASSERT_TRUE(client.wait_for_rows(window->id, window->width, window->height,
+                                     offscreen(window->width, window->height, scene),
+                                     kBelowTheTerminal));
+    bool in_front = false;
+    for (int i = 0; i < 300 && !in_front; ++i) {
+        in_front = client.stacked_above(xterm->id, window->id);
+        if (!in_front) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(in_front);
+    EXPECT_TRUE(client.has_focus_within(xterm->id));
+    // It stays so: the window manager does not raise the window again a moment later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(client.stacked_above(xterm->id, window->id));
+    // Keys go on reaching the menu: 9 ends the program, and with it the terminal.
+    ASSERT_TRUE(xdotool(server.display(), "type --delay 50 9"));
+    EXPECT_TRUE(terminal.wait_exit().exited);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TerminalInFront,
+                         ::testing::Values(Desktop{"openbox", true}, Desktop{"openbox", false},
+                                           Desktop{"fluxbox", true}, Desktop{"fluxbox", false},
+                                           Desktop{"icewm", true}, Desktop{"icewm", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.manager) +
+                                    (info.param.window_id ? "" : "WithoutWindowId");
+                         });
+
+// No terminal window to be found (the program's terminal is none of the X server's windows):
+// the window opens as it always did, in front.
+TEST(TerminalInFront, NoneFoundLeavesTheWindowAsItWas) {
+    REQUIRE_PROGRAMS("Xvfb", "openbox");
+    Program program(ProgramSetup{.env = {"WINDOWID=12345"}, .window_manager = "openbox"});
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(program.shows(offscreen(program.window().width, program.window().height, scene)));
+    EXPECT_TRUE(program.press("1"));
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The taskbar's and Alt+Tab's icon: opaque images of the installed icons' sizes, each the
+// installed PNG file's pixels.
+TEST(Icon, IsTheInstalledIconsPixelForPixel) {
+    REQUIRE_XVFB();
+    Program program;
+    ASSERT_TRUE(program.started());
+    const auto icons = program.client().icons(program.window().id);
+    ASSERT_FALSE(icons.empty());
+    for (const auto& icon : icons) {
+        const std::string size = std::to_string(icon.width) + "x" + std::to_string(icon.height);
+        EXPECT_TRUE(icon.opaque) << size;
+        const std::string installed = file_bytes(std::string(ICON_FOLDER) + "/" + size + ".png");
+        ASSERT_FALSE(installed.empty()) << "no installed icon of " << size;
+        const std::string written = testing::TempDir() + "traktory-icon.png";
+        ASSERT_TRUE(tools::write_png(written, icon.pixels, icon.width, icon.height));
+        EXPECT_EQ(file_bytes(written), installed) << size;
+    }
+}
+
+}  // namespace
