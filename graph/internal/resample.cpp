@@ -52,6 +52,16 @@ Rect Resample::target_area(Rect area) const {
             last_showing(columns_, area.right), last_showing(rows_, area.bottom)};
 }
 
+Rect Resample::source_area(Rect target_area) const {
+    const Rect t = intersect(target_area, {0, 0, target_width() - 1, target_height() - 1});
+    if (t.empty()) return {};
+    const auto last = [](const Span& span) {
+        return span.first + static_cast<int>(span.weights.size()) - 1;
+    };
+    return {columns_[t.left].first, rows_[t.top].first, last(columns_[t.right]),
+            last(rows_[t.bottom])};
+}
+
 void Resample::row(const Surface& surface, int y, int left, int right, Rgb* out) const {
     const Span& rows = rows_[y];
     for (int x = left; x <= right; ++x) {

@@ -29,6 +29,8 @@ class Resample {
     int target_height() const { return static_cast<int>(rows_.size()); }
     // The target pixels that show some of the surface's area.
     Rect target_area(Rect area) const;
+    // The surface pixels that some of the target's area shows (clipped to the target).
+    Rect source_area(Rect target_area) const;
     // Target pixels left .. right of row y, in the default palette's colours.
     void row(const Surface& surface, int y, int left, int right, Rgb* out) const;
 

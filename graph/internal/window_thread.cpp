@@ -33,20 +33,42 @@ void WindowThread::join() {
 }
 
 WindowArea WindowThread::window_area(Rect canvas_area) const {
+    if (resample_) {
+        const Rect shown = resample_->target_area(canvas_area);
+        return {shown.left, shown.top, shown.width(), shown.height()};
+    }
     const int n = choice_.scale;
     return {canvas_area.left * n, canvas_area.top * n, canvas_area.width() * n,
             canvas_area.height() * n};
 }
 
 Rect WindowThread::canvas_area(WindowArea damaged) const {
+    const Rect window{damaged.x, damaged.y, damaged.x + damaged.width - 1,
+                      damaged.y + damaged.height - 1};
+    if (resample_) return resample_->source_area(window);
     const int n = choice_.scale;
-    return intersect({damaged.x / n, damaged.y / n, (damaged.x + damaged.width - 1) / n,
-                      (damaged.y + damaged.height - 1) / n},
+    return intersect({window.left / n, window.top / n, window.right / n, window.bottom / n},
                      canvas_.surface.bounds());
 }
 
 void WindowThread::fit_canvas(int client_width, int client_height) {
-    canvas_.surface = Surface(client_width / choice_.scale, client_height / choice_.scale);
+    const int n = choice_.scale;
+    if (mode_ == WindowMode::chosen &&
+        (client_width < choice_.width || client_height < choice_.height)) {
+        canvas_.surface = Surface(choice_.width / n, choice_.height / n);
+        resample_.emplace(canvas_.surface.width, canvas_.surface.height, client_width,
+                          client_height);
+    } else {
+        canvas_.surface = Surface(client_width / n, client_height / n);
+    }
+}
+
+bool WindowThread::follow_client_size(int client_width, int client_height) {
+    if (!resample_ ||
+        (client_width == resample_->target_width() && client_height == resample_->target_height()))
+        return false;
+    resample_.emplace(canvas_.surface.width, canvas_.surface.height, client_width, client_height);
+    return true;
 }
 
 std::unique_ptr<Window> started(std::unique_ptr<WindowThread> window) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "graph/internal/changed_areas.h"
+#include "graph/internal/resample.h"
 #include "graph/internal/window_backend.h"
 
 namespace traktory {
@@ -39,12 +40,19 @@ class WindowThread : public Window {
     void join();
 
     // Where an area of the canvas shows in the window: each canvas pixel as a block of
-    // scale x scale window pixels.
+    // scale x scale window pixels, or resampled.
     WindowArea window_area(Rect canvas_area) const;
-    // The canvas pixels whose blocks a damaged area of the window touches.
+    // The canvas pixels that a damaged area of the window shows.
     Rect canvas_area(WindowArea damaged) const;
-    // Sizes the canvas to the window's client area, in whole blocks.
+    // Sizes the canvas to the window's client area, in whole blocks. A chosen window that
+    // came out smaller than chosen (the screen had no room for it) keeps the chosen canvas,
+    // resampled to the client area.
     void fit_canvas(int client_width, int client_height);
+    // A resampled window that the window manager gave another size shows the canvas at that
+    // size; whether it had to change.
+    bool follow_client_size(int client_width, int client_height);
+    // How the canvas is shown smaller than chosen; null when it is shown in blocks.
+    const Resample* resample() const { return resample_ ? &*resample_ : nullptr; }
 
     const WindowMode mode_;
     const WindowChoice choice_;
@@ -63,6 +71,7 @@ class WindowThread : public Window {
     virtual void send(const ChangedAreas& changes) = 0;
 
     ChangedAreas changed_;
+    std::optional<Resample> resample_;
     std::thread thread_;
 };
 

@@ -36,11 +36,7 @@ unsigned long nearest_cell(Display* display, Colormap map, int cells, const Rgb&
 std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
     std::vector<unsigned long> table(256);
     if (visual->c_class == TrueColor) {
-        for (int i = 0; i < 256; ++i) {
-            const Rgb c = kDefaultPalette[i];
-            table[i] = field(c.r, visual->red_mask) | field(c.g, visual->green_mask) |
-                       field(c.b, visual->blue_mask);
-        }
+        for (int i = 0; i < 256; ++i) table[i] = true_colour_pixel(visual, kDefaultPalette[i]);
         return table;
     }
     const Colormap map = DefaultColormap(display, DefaultScreen(display));
@@ -55,6 +51,11 @@ std::vector<unsigned long> pixel_table(Display* display, Visual* visual) {
                        : nearest_cell(display, map, visual->map_entries, c);
     }
     return table;
+}
+
+unsigned long true_colour_pixel(const Visual* visual, const Rgb& c) {
+    return field(c.r, visual->red_mask) | field(c.g, visual->green_mask) |
+           field(c.b, visual->blue_mask);
 }
 
 }  // namespace traktory

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graph/x11/colours.h"
+
 namespace traktory {
 namespace {
 
@@ -164,6 +166,45 @@ void X11ImageSender::send_plain(::Window window, GC gc, const Surface& surface, 
     }
     XPutImage(display_, window, gc, image, 0, 0, area.left * scale_, area.top * scale_, width,
               height);
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+unsigned long X11ImageSender::blend_pixel(const Rgb& c) {
+    if (visual_->c_class == TrueColor) return true_colour_pixel(visual_, c);
+    const std::uint32_t key = static_cast<std::uint32_t>(c.r) << 16 | c.g << 8 | c.b;
+    const auto [at, added] = nearest_.try_emplace(key);
+    if (added) {
+        const auto distance = [&](const Rgb& p) {
+            const int dr = p.r - c.r, dg = p.g - c.g, db = p.b - c.b;
+            return dr * dr + dg * dg + db * db;
+        };
+        const auto nearest =
+            std::min_element(kDefaultPalette.begin(), kDefaultPalette.end(),
+                             [&](const Rgb& a, const Rgb& b) { return distance(a) < distance(b); });
+        at->second = pixels_[static_cast<std::size_t>(nearest - kDefaultPalette.begin())];
+    }
+    return at->second;
+}
+
+// A resampled window changes only in small areas (the race's figures) once it is shown, so
+// the pixels go inside the requests.
+void X11ImageSender::send(::Window window, GC gc, const Surface& surface, const Resample& resample,
+                          Rect area) {
+    const Rect shown = resample.target_area(area);
+    if (shown.empty()) return;
+    XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, shown.width(),
+                                 shown.height(), 32, 0);
+    if (!image) return;
+    plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * shown.height());
+    image->data = plain_.data();
+    blended_.resize(static_cast<std::size_t>(shown.width()));
+    for (int y = 0; y < shown.height(); ++y) {
+        resample.row(surface, shown.top + y, shown.left, shown.right, blended_.data());
+        for (int x = 0; x < shown.width(); ++x) XPutPixel(image, x, y, blend_pixel(blended_[x]));
+    }
+    XPutImage(display_, window, gc, image, 0, 0, shown.left, shown.top,
+              static_cast<unsigned>(shown.width()), static_cast<unsigned>(shown.height()));
     image->data = nullptr;
     XDestroyImage(image);
 }

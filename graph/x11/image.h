@@ -9,8 +9,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "graph/internal/resample.h"
+#include "graph/palette.h"
 #include "graph/surface.h"
 
 namespace traktory {
@@ -28,6 +31,9 @@ class X11ImageSender {
     // Converts the area of the surface and queues it for the window, at the window's
     // scale; the caller flushes.
     void send(::Window window, GC gc, const Surface& surface, Rect area);
+    // The same for a window that shows the surface resampled: the window pixels that show
+    // some of the area.
+    void send(::Window window, GC gc, const Surface& surface, const Resample& resample, Rect area);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
 
@@ -40,6 +46,9 @@ class X11ImageSender {
                  std::size_t row_bytes) const;
     void send_shared(::Window window, GC gc, const Surface& surface, Rect area);
     void send_plain(::Window window, GC gc, const Surface& surface, Rect area);
+    // The screen pixel of a blend of the palette's colours: on a visual other than true
+    // colour, that of the nearest palette colour, remembered for the next time.
+    unsigned long blend_pixel(const Rgb& colour);
 
     Display* display_;
     Visual* visual_;
@@ -53,6 +62,8 @@ class X11ImageSender {
     char* ring_ = nullptr;
     std::size_t ring_used_ = 0;
     std::vector<char> plain_;
+    std::vector<Rgb> blended_;
+    std::unordered_map<std::uint32_t, unsigned long> nearest_;
 };
 
 }  // namespace traktory

@@ -8,6 +8,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -94,8 +95,14 @@ class X11Window final : public WindowThread {
     void start_timer(std::chrono::nanoseconds after) override { set_timer(after); }
     void stop_timer() override { set_timer(std::chrono::nanoseconds(0)); }
 
-    // Fills go to the server as filled rectangles, which carry no pixels.
+    // Fills go to the server as filled rectangles, which carry no pixels; a resampled window
+    // blends their edges, so there they go as pixels too.
     void send(const ChangedAreas& changes) override {
+        if (resample()) {
+            for (const Fill& f : changes.fills()) push(f.area);
+            for (const Rect& area : changes.rects()) push(area);
+            return;
+        }
         for (const Fill& f : changes.fills()) {
             const WindowArea area = window_area(f.area);
             XSetForeground(os_.display, os_.gc, os_.sender->pixel(f.colour));
@@ -104,9 +111,7 @@ class X11Window final : public WindowThread {
         }
         for (const Rect& area : changes.rects())
             os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
-        XFlush(os_.display);
-        // Xlib may have read events while it wrote; the window thread would not see them.
-        if (os_.connected && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
+        flush_requests();
     }
 
     void run(std::promise<bool>& ready) override {
@@ -154,8 +159,8 @@ class X11Window final : public WindowThread {
                         static_cast<unsigned short>(DisplayHeight(display, screen))};
         if (mode_ == WindowMode::maximized) area = work_area(display);
         if (mode_ == WindowMode::chosen)
-            area = {0, 0, static_cast<unsigned short>(choice_.width),
-                    static_cast<unsigned short>(choice_.height)};
+            area = chosen_area(
+                display, window_manager_running(display) ? frame_extents(display) : Extents{});
 
         XSetWindowAttributes attributes{};
         attributes.background_pixel = black;
@@ -171,6 +176,36 @@ class X11Window final : public WindowThread {
         os_.terminal = terminal_window(display);
         XMapWindow(display, os_.window);
         return true;
+    }
+
+    // The chosen client size, or where the work area has no room for it in its frame, the
+    // largest of the same shape that fits, to show the canvas resampled.
+    XRectangle chosen_area(Display* display, const Extents& frame) const {
+        const XRectangle work = work_area(display);
+        const long room_width = work.width - frame.left - frame.right;
+        const long room_height = work.height - frame.top - frame.bottom;
+        long width = choice_.width, height = choice_.height;
+        if (width > room_width || height > room_height) {
+            // The smaller of the two ratios room / chosen, compared crosswise.
+            if (room_width * height <= room_height * width) {
+                height = std::max(1L, height * room_width / width);
+                width = room_width;
+            } else {
+                width = std::max(1L, width * room_height / height);
+                height = room_height;
+            }
+        }
+        return {0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+    }
+
+    // A window manager that did not tell its frame beforehand has put it around the window
+    // now; where the window in its frame runs out of the work area, it is made smaller.
+    void fit_chosen_into_frame(unsigned width, unsigned height) {
+        const Extents frame = frame_extents(os_.display, os_.window);
+        if (!frame.known) return;
+        const XRectangle fits = chosen_area(os_.display, frame);
+        if (fits.width < width || fits.height < height)
+            XResizeWindow(os_.display, os_.window, fits.width, fits.height);
     }
 
     // Waits for the first exposure; the client area's size then is the surface's size. A
@@ -202,6 +237,7 @@ class X11Window final : public WindowThread {
         if (!XGetGeometry(os_.display, os_.window, &root, &x, &y, &width, &height, &border, &depth))
             return false;
         fit_canvas(static_cast<int>(width), static_cast<int>(height));
+        if (mode_ == WindowMode::chosen) fit_chosen_into_frame(width, height);
         push(canvas_.surface.bounds());
         XSync(os_.display, False);
         return os_.connected;
@@ -235,9 +271,13 @@ class X11Window final : public WindowThread {
         disconnect();
     }
 
-    // Repaints what was exposed; the window manager's close request ends the window.
+    // Repaints what was exposed, and all of a resampled window that changed its size; the
+    // window manager's close request ends the window.
     void handle(const XEvent& event) {
-        if (event.type == Expose) {
+        if (event.type == ConfigureNotify) {
+            if (follow_client_size(event.xconfigure.width, event.xconfigure.height))
+                push(canvas_.surface.bounds());
+        } else if (event.type == Expose) {
             const XExposeEvent& e = event.xexpose;
             const Rect area = canvas_area({e.x, e.y, e.width, e.height});
             if (!area.empty()) push(area);
@@ -267,8 +307,17 @@ class X11Window final : public WindowThread {
 
     // Sends a rectangle of the canvas and flushes it to the server.
     void push(Rect area) {
-        os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
+        if (const Resample* r = resample())
+            os_.sender->send(os_.window, os_.gc, canvas_.surface, *r, area);
+        else
+            os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
+        flush_requests();
+    }
+
+    void flush_requests() {
         XFlush(os_.display);
+        // Xlib may have read events while it wrote; the window thread would not see them.
+        if (os_.connected && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
     }
 
     // Arms the timer to run out once after the time; zero disarms it.

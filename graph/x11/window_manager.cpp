@@ -2,6 +2,9 @@
 
 #include <X11/Xatom.h>
 
+#include <chrono>
+#include <thread>
+
 namespace traktory {
 
 Atom atom(Display* display, const char* name) {
@@ -40,6 +43,44 @@ XRectangle work_area(Display* display) {
     }
     if (data) XFree(data);
     return area;
+}
+
+Extents frame_extents(Display* display, ::Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Extents extents;
+    if (XGetWindowProperty(display, window, atom(display, "_NET_FRAME_EXTENTS"), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && count == 4 && format == 32) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        extents = {v[0], v[1], v[2], v[3], true};
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
+Extents frame_extents(Display* display) {
+    constexpr int kTries = 20;
+    constexpr auto kPause = std::chrono::milliseconds(10);
+    const ::Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes{};
+    const ::Window probe =
+        XCreateWindow(display, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = atom(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    Extents extents;
+    for (int i = 0; i < kTries && !extents.known; ++i) {
+        extents = frame_extents(display, probe);
+        if (!extents.known) std::this_thread::sleep_for(kPause);
+    }
+    XDestroyWindow(display, probe);
+    return extents;
 }
 
 }  // namespace traktory

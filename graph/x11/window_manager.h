@@ -15,4 +15,15 @@ bool window_manager_running(Display* display);
 // The first desktop's work area, or the whole screen where the window manager gives none.
 XRectangle work_area(Display* display);
 
+// The widths of a frame's four sides, and whether the window manager told them.
+struct Extents {
+    long left = 0, right = 0, top = 0, bottom = 0;
+    bool known = false;
+};
+// The frame the window manager puts around a new window, as it answers for one of ours that
+// is never shown; none when it does not answer within a moment.
+Extents frame_extents(Display* display);
+// The frame the window manager put around the window; none before it does.
+Extents frame_extents(Display* display, ::Window window);
+
 }  // namespace traktory

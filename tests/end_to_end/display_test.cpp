@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "graph/graph.h"
+#include "graph/internal/resample.h"
 #include "graph/internal/window_backend.h"
+#include "graph/offscreen.h"
 #include "scene/tractor.h"
 #include "tests/support/program_under_test.h"
 
@@ -118,6 +123,92 @@ TEST(ChosenSize, OpensANormalWindowOfThatClientSize) {
     EXPECT_GE(front, 1336);
     EXPECT_LE(front, 1340);
 }
+
+struct SmallScreen {
+    int width, height;
+    int chosen_width, chosen_height;  // --size
+    const char* manager;              // "" for none
+};
+
+void PrintTo(const SmallScreen& s, std::ostream* out) {
+    *out << "--size " << s.chosen_width << "x" << s.chosen_height << " on " << s.width << " x "
+         << s.height << (*s.manager ? " under " : " without a window manager") << s.manager;
+}
+
+// A race's result text, as the race writes it into the red lane, which the figures erased
+// on their way have swept brown (over a narrow surface's finish strip too).
+void write_result(const char* text) {
+    SetFillStyle(kSolidFill, kBrown);
+    Bar(kStartLine, kRedLane, 1266 + 30, kRedLane + 60);
+    SetTextStyle(kSmallFont, kHorizontal, 2);
+    SetColor(kBlack);
+    OutTextXY(600, 450, text);
+}
+
+class ChosenSizeOnASmallScreen : public ::testing::TestWithParam<SmallScreen> {};
+
+// A chosen size the screen has no room for: the largest window of its shape that fits,
+// showing the whole surface resampled as the offscreen render is, and after a race its
+// result text as the offscreen render resampled shows it.
+TEST_P(ChosenSizeOnASmallScreen, ShowsTheWholeSurfaceInTheLargestWindowThatFits) {
+    const SmallScreen& screen = GetParam();
+    if (*screen.manager) REQUIRE_PROGRAMS("Xvfb", screen.manager);
+    REQUIRE_XVFB();
+    const int w = screen.chosen_width, h = screen.chosen_height;
+    Program program(ProgramSetup{.width = screen.width,
+                                 .height = screen.height,
+                                 .args = {"--size", std::to_string(w) + "x" + std::to_string(h)},
+                                 .window_manager = screen.manager});
+    ASSERT_TRUE(program.started());
+    // The size the window manager settled on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto window = program.client().find_window(traktory::kWindowTitle);
+    ASSERT_TRUE(window);
+    const int width = window->width, height = window->height;
+    EXPECT_LE(width, screen.width);
+    EXPECT_LE(height, screen.height);
+    // One side fills its room and the shape is kept, but for the rounding of the other side.
+    EXPECT_LT(std::abs(width * h - height * w), std::max(w, h));
+    if (!*screen.manager) {
+        EXPECT_TRUE(width == screen.width || height == screen.height);
+    }
+    paint_scene(w, h);
+    EXPECT_TRUE(program.client().wait_for_pixels(
+        window->id, width, height, traktory::resampled(traktory::graph_surface(), width, height)));
+
+    ASSERT_TRUE(program.press("3", 60000));
+    const traktory::Resample resample(w, h, width, height);
+    const traktory::Rect text_box = resample.target_area({600, 450, 951, 465});
+    const auto shown = program.client().pixels(window->id, width, height);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(width) * height);
+    const auto shows_text = [&](void (*write)()) {
+        paint_scene(w, h);
+        write();
+        const auto expected = traktory::resampled(traktory::graph_surface(), width, height);
+        for (int y = text_box.top; y <= text_box.bottom; ++y)
+            for (int x = text_box.left; x <= text_box.right; ++x)
+                if (shown[static_cast<std::size_t>(y) * width + x] !=
+                    expected[static_cast<std::size_t>(y) * width + x])
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(shows_text([] { write_result("fialovy traktor vyhral"); }) ||
+                shows_text([] { write_result("cerveny traktor vyhral"); }) ||
+                shows_text([] { write_result("remiza"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ChosenSizeOnASmallScreen,
+                         ::testing::Values(SmallScreen{1024, 768, 1366, 768, ""},
+                                           SmallScreen{1024, 768, 1366, 768, "openbox"},
+                                           SmallScreen{640, 480, 800, 600, ""},
+                                           SmallScreen{640, 480, 1366, 768, "openbox"}),
+                         [](const auto& info) {
+                             const SmallScreen& s = info.param;
+                             return std::to_string(s.chosen_width) + "x" +
+                                    std::to_string(s.chosen_height) + "On" +
+                                    std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                    (*s.manager ? "Under" + std::string(s.manager) : "");
+                         });
 
 // The window never takes the keyboard: what a user types keeps reaching the terminal.
 TEST(Focus, StaysWithTheTerminalTheProgramWasStartedIn) {

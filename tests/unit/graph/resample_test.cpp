@@ -114,6 +114,10 @@ TEST(Resample, TheTargetAreaOfAChangeHoldsThePixelsOverIt) {
                                   first_over(change.top, size.height, size.target_height),
                                   last_over(change.right, size.width, size.target_width),
                                   last_over(change.bottom, size.height, size.target_height)}));
+            // Back from the target area: the surface pixels it shows cover the change.
+            const Rect shown = d.source_area(area);
+            EXPECT_EQ(intersect(shown, change), change);
+            EXPECT_EQ(intersect(d.target_area(shown), area), area);
             for (int y = 0; y < size.target_height; ++y)
                 for (int x = 0; x < size.target_width; ++x) {
                     const std::size_t at = static_cast<std::size_t>(y) * size.target_width + x;
