@@ -1,6 +1,7 @@
 // The graphics window on Windows: a window thread with its message loop, painting from an
-// 8-bit device-independent bitmap that mirrors the canvas. Both threads touch the bitmap
-// and the window's device context only under the canvas lock.
+// 8-bit device-independent bitmap that mirrors the canvas (a 32-bit one of the window's
+// pixels when it shows the canvas resampled). Both threads touch the bitmap and the window's
+// device context only under the canvas lock.
 
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/window_thread.h"
@@ -141,8 +143,7 @@ class Win32Window final : public WindowThread {
         int x = area.left, y = area.top;
         if (mode_ == WindowMode::chosen) {
             // A window whose client area is the chosen size, where Windows puts new windows.
-            area = {0, 0, choice_.width, choice_.height};
-            AdjustWindowRect(&area, style, FALSE);
+            area = chosen_area(style);
             x = y = CW_USEDEFAULT;
         }
         HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, x, y,
@@ -163,9 +164,35 @@ class Win32Window final : public WindowThread {
         return true;
     }
 
+    // The window around the chosen client size, or where the work area has no room for it,
+    // around the largest client of the same shape that fits, to show the canvas resampled.
+    RECT chosen_area(DWORD style) const {
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRect(&frame, style, FALSE);
+        const long room_width = (work.right - work.left) - (frame.right - frame.left);
+        const long room_height = (work.bottom - work.top) - (frame.bottom - frame.top);
+        long width = choice_.width, height = choice_.height;
+        if (width > room_width || height > room_height) {
+            // The smaller of the two ratios room / chosen, compared crosswise.
+            if (room_width * height <= room_height * width) {
+                height = std::max(1L, height * room_width / width);
+                width = room_width;
+            } else {
+                width = std::max(1L, width * room_height / height);
+                height = room_height;
+            }
+        }
+        RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+        AdjustWindowRect(&area, style, FALSE);
+        return area;
+    }
+
     // Makes the bitmap that mirrors the canvas, with the palette as its colour table, and
-    // copies the canvas into it.
+    // copies the canvas into it; a resampled window's bitmap holds the window's own pixels.
     bool create_bitmap() {
+        if (const Resample* r = resample()) return create_resampled_bitmap(*r);
         PaletteBitmapInfo info{};
         info.header.biSize = sizeof info.header;
         info.header.biWidth = canvas_.surface.width;
@@ -190,9 +217,45 @@ class Win32Window final : public WindowThread {
         return true;
     }
 
+    // A 32-bit bitmap of the window's size, for the canvas resampled.
+    bool create_resampled_bitmap(const Resample& r) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = r.target_width();
+        info.bmiHeader.biHeight = -r.target_height();  // rows top first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        os_.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!os_.bitmap) return false;
+        os_.bits = static_cast<std::uint8_t*>(bits);
+        os_.stride = r.target_width() * 4;
+        os_.memory = CreateCompatibleDC(nullptr);
+        SelectObject(os_.memory, os_.bitmap);
+        copy_to_bitmap(canvas_.surface.bounds());
+        return true;
+    }
+
     // Copies an area of the canvas into the bitmap, once GDI has finished reading it.
     void copy_to_bitmap(Rect area) {
         GdiFlush();
+        if (const Resample* r = resample()) {
+            const Rect shown = r->target_area(area);
+            std::vector<Rgb> row(static_cast<std::size_t>(shown.width()));
+            for (int y = shown.top; y <= shown.bottom; ++y) {
+                r->row(canvas_.surface, y, shown.left, shown.right, row.data());
+                std::uint8_t* out =
+                    os_.bits + static_cast<std::size_t>(y) * os_.stride + shown.left * 4;
+                for (const Rgb& c : row) {
+                    *out++ = c.b;
+                    *out++ = c.g;
+                    *out++ = c.r;
+                    *out++ = 0;
+                }
+            }
+            return;
+        }
         for (int y = area.top; y <= area.bottom; ++y)
             std::memcpy(os_.bits + static_cast<std::size_t>(y) * os_.stride + area.left,
                         canvas_.surface.row(y) + area.left, static_cast<std::size_t>(area.width()));
@@ -228,10 +291,16 @@ class Win32Window final : public WindowThread {
         }
     }
 
-    // Copies an area of the bitmap to the window, each pixel as a block at the scale.
+    // Copies an area of the bitmap to the window, each pixel as a block at the scale, or
+    // the window pixels that show it from the resampled bitmap.
     void show(HDC target, Rect area) {
         if (area.empty()) return;
         const WindowArea shown = window_area(area);
+        if (resample()) {
+            BitBlt(target, shown.x, shown.y, shown.width, shown.height, os_.memory, shown.x,
+                   shown.y, SRCCOPY);
+            return;
+        }
         SetStretchBltMode(target, COLORONCOLOR);
         StretchBlt(target, shown.x, shown.y, shown.width, shown.height, os_.memory, area.left,
                    area.top, area.width(), area.height(), SRCCOPY);

@@ -12,6 +12,7 @@
 
 #include "graph/graph.h"
 #include "graph/internal/window_backend.h"
+#include "graph/offscreen.h"
 #include "scene/tractor.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/tmux.h"
@@ -125,6 +126,25 @@ TEST_F(Wine, TheWindowsBuildTakesASizeAndAScale) {
     EXPECT_EQ(window->height, 600);
     EXPECT_TRUE(client.wait_for_pixels(
         window->id, 800, 600, scaled(offscreen(400, 300, scene), 400, 2, 800, 600), 10000));
+    terminal->type("9");
+    EXPECT_EQ(exit_code(), "0");
+}
+
+// A chosen size the screen has no room for: the largest window of its shape that fits, showing
+// the whole surface resampled, as the Linux build shows it.
+TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
+    start("--size 2732x1536");
+    if (IsSkipped() || HasFatalFailure()) return;
+    X11Client client(server.display());
+    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    ASSERT_TRUE(window);
+    EXPECT_LE(window->width, 1366);
+    EXPECT_LE(window->height, 768);
+    EXPECT_LT(std::abs(window->width * 1536 - window->height * 2732), 2732);
+    paint_scene(2732, 1536);
+    EXPECT_TRUE(client.wait_for_pixels(
+        window->id, window->width, window->height,
+        traktory::resampled(traktory::graph_surface(), window->width, window->height), 10000));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }
