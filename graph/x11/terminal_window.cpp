@@ -1,10 +1,9 @@
 #include "graph/x11/terminal_window.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <string>
+#include <initializer_list>
 
 #include "graph/x11/window_manager.h"
 
