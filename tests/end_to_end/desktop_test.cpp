@@ -61,10 +61,16 @@ TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
 
     const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
-    // The landscape shows below the terminal, which stands over its top left corner.
-    ASSERT_TRUE(client.wait_for_rows(window->id, window->width, window->height,
-                                     offscreen(window->width, window->height, scene),
-                                     kBelowTheTerminal));
+    // The landscape shows below the terminal, which stands over its top left corner, in the
+    // size the window manager settles on (maximizing it may come a moment after it is shown).
+    bool landscape = false;
+    for (int i = 0; i < 50 && !landscape; ++i) {
+        const auto now = client.find_window(traktory::kWindowTitle);
+        landscape = now && client.wait_for_rows(now->id, now->width, now->height,
+                                                offscreen(now->width, now->height, scene),
+                                                kBelowTheTerminal, 200);
+    }
+    ASSERT_TRUE(landscape);
     bool in_front = false;
     for (int i = 0; i < 300 && !in_front; ++i) {
         in_front = client.stacked_above(xterm->id, window->id);
