@@ -18,7 +18,7 @@ class Resample {
     // The surface pixels under one target pixel along one axis: from first on, with how
     // much of each lies under it; the weights add up to the surface's length on that axis.
     struct Span {
-        int first;
+        int first = 0;
         std::vector<std::uint32_t> weights;
     };
 

@@ -245,8 +245,8 @@ class Win32Window final : public WindowThread {
             std::vector<Rgb> row(static_cast<std::size_t>(shown.width()));
             for (int y = shown.top; y <= shown.bottom; ++y) {
                 r->row(canvas_.surface, y, shown.left, shown.right, row.data());
-                std::uint8_t* out =
-                    os_.bits + static_cast<std::size_t>(y) * os_.stride + shown.left * 4;
+                std::uint8_t* out = os_.bits + static_cast<std::size_t>(y) * os_.stride +
+                                    static_cast<std::size_t>(shown.left) * 4;
                 for (const Rgb& c : row) {
                     *out++ = c.b;
                     *out++ = c.g;

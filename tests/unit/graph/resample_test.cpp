@@ -77,9 +77,9 @@ TEST(Resample, AThinLineAnywhereStaysVisibleAndNoLightIsLost) {
             ASSERT_GE(brightest, kDefaultPalette[kWhite].r * ratio / 2 - 1)
                 << size.width << " to " << size.target_width << ", column " << column;
             // Each lit pixel's three components are rounded by at most a half.
-            const double expected =
-                light(testing_support::rgb_of(s)) * ratio * size.target_height / size.height;
-            ASSERT_NEAR(light(picture), expected, 1.5 * lit)
+            const double expected = static_cast<double>(light(testing_support::rgb_of(s))) * ratio *
+                                    size.target_height / size.height;
+            ASSERT_NEAR(static_cast<double>(light(picture)), expected, 1.5 * lit)
                 << size.width << " to " << size.target_width << ", column " << column;
         }
     }
