@@ -77,8 +77,9 @@ TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             EXPECT_EQ(r.program().pixels(), still);
         }
-        // The shell writes its lines meanwhile.
+        // The shell writes its lines meanwhile, and sends fg only once it has seen the stop.
         t.screen().feed("\r\n[1]+  Stopped   traktory\r\n$ fg\r\ntraktory\r\n");
+        ASSERT_TRUE(t.wait_for([&] { return t.stopped(); }, 5000)) << round;
         kill(t.pid(), SIGCONT);
         ASSERT_TRUE(t.wait_for([&] { return keywise(t.mode()); }, 5000)) << round;
         ASSERT_TRUE(t.wait_for([&] { return t.output().rfind(kTakeModes) > given_back; }, 5000));

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace testing_support {
 
@@ -123,6 +124,15 @@ void PtyProcess::hang_up() {
     master_ = slave_ = -1;
 }
 
+bool PtyProcess::stopped() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command's name, which is in parentheses and may hold spaces.
+    const auto name_end = line.rfind(')');
+    return name_end != std::string::npos && line.size() > name_end + 2 && line[name_end + 2] == 'T';
+}
+
 bool PtyProcess::pump(int timeout_ms) {
     if (master_ < 0) {
         usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -161,6 +171,7 @@ ExitStatus PtyProcess::wait_exit(int timeout_ms) {
             status_.code = status_.exited ? WEXITSTATUS(raw) : -1;
             status_.signaled = WIFSIGNALED(raw);
             status_.signal = status_.signaled ? WTERMSIG(raw) : 0;
+            status_.core_dumped = status_.signaled && WCOREDUMP(raw);
             return status_;
         }
         if (std::chrono::steady_clock::now() > deadline) {

@@ -17,6 +17,7 @@ struct ExitStatus {
     int code = -1;
     bool signaled = false;  // ended by signal
     int signal = 0;
+    bool core_dumped = false;  // and the system wrote a core file
     bool timed_out = false;
 };
 
@@ -36,6 +37,8 @@ class PtyProcess {
     void send(const std::string& bytes);
     // The terminal goes away, as when its window is closed.
     void hang_up();
+    // Whether the program is stopped, as a job control shell sees it before it sends SIGCONT.
+    bool stopped() const;
     // Reads output into the screen until the predicate holds or the time runs out.
     template <typename Predicate>
     bool wait_for(Predicate done, int timeout_ms = 10000);
