@@ -34,11 +34,14 @@ namespace traktory::console {
 // call that uses it.
 // - Input from a console or terminal: from now on keys arrive one by one, unechoed, and
 //   those typed ahead wait in order (no input is flushed). The original modes come back on
-//   every way out: at exit, whatever the code. posix: also on SIGINT, SIGTERM, SIGHUP and
-//   SIGQUIT (then the signal ends the process) and before a stop by SIGTSTP (Ctrl+Z); they
-//   are taken again on every continue in the foreground; a signal ignored at start stays
-//   ignored. win32: Ctrl+C is left to the console (processed input), which ends the
-//   process.
+//   every way out: at exit, whatever the code. posix: also on every signal whose default
+//   action ends the process, a crash's included (then the signal ends the process as it
+//   would have, with its status and a core file where the system writes one), and before a
+//   stop by SIGTSTP (Ctrl+Z); they are taken again on every continue in the foreground. A
+//   signal ignored at start stays ignored, and one handled before main (a profiler's, a
+//   sanitizer's) stays with its handler. Only SIGKILL, and a stop by SIGSTOP, leave the
+//   modes as they are. win32: Ctrl+C is left to the console (processed input), which ends
+//   the process.
 // - Input or output from or to a pipe or a file: noted, nothing else changes.
 // posix also takes the locale's character set (LC_CTYPE from the environment) and what the
 // terminal database says of $TERM (clearing, the keys' sequences, keypad-transmit and

@@ -1,37 +1,87 @@
 #include "console/posix/terminal_mode.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "console/posix/console_session.h"
 
 namespace traktory::console {
 namespace {
 
-// Writes the bytes once, ignoring a failure: nothing can be done about it in a signal
-// handler or at exit.
+// Writes the bytes, waiting a while for a terminal left non-blocking that is full, and
+// ignoring a failure: nothing can be done about it in a signal handler or at exit. Safe in a
+// signal handler: write and poll only.
 void write_raw(const std::string& bytes) {
-    if (!bytes.empty() && ::write(STDOUT_FILENO, bytes.data(), bytes.size()) < 0) {
-        // Nothing to be done about a terminal that cannot be written to here.
+    constexpr int kPatienceMs = 1000;
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t count = ::write(STDOUT_FILENO, at, left);
+        if (count > 0) {
+            at += count;
+            left -= static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+        if (count < 0 && errno == EAGAIN && poll(&writable, 1, kPatienceMs) > 0) continue;
+        return;
     }
 }
 
-// Both are safe in a signal handler: tcsetattr and write only.
+// Each does its work only when the terminal is not as it leaves it already: taken twice,
+// xterm's saved Meta mode would be the program's own, which the give-back would then keep;
+// and a program in the background, which gave the terminal back when it was stopped, must
+// not touch it at exit. Both are safe in a signal handler: an atomic exchange, tcsetattr,
+// write and poll only.
 void apply_keywise_mode() {
+    if (session.modes.taken.exchange(true)) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &session.modes.keywise);
     write_raw(session.modes.take_sequence);
 }
 void restore_mode() {
+    if (!session.modes.taken.exchange(false)) return;
+    const int saved = errno;
     write_raw(session.modes.give_back_sequence);
     tcsetattr(STDIN_FILENO, TCSANOW, &session.modes.original);
+    errno = saved;
 }
 
-void on_fatal_signal(int signal) {
+// Every signal whose default action ends the process, with a core file or without; SIGKILL
+// aside, which no handler sees, and SIGPIPE, which start() ignores.
+std::vector<int> ending_signals() {
+    std::vector<int> signals{SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
+                             SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
+                             SIGTERM, SIGXCPU, SIGXFSZ, SIGPROF, SIGSYS,  SIGVTALRM};
+#ifdef __linux__
+    // Elsewhere these are missing or ignored by default.
+    signals.insert(signals.end(), {SIGSTKFLT, SIGPOLL, SIGPWR});
+#endif
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+    return signals;
+}
+
+// Whether the signal reports a fault of the instruction it interrupted, which runs again when
+// the handler returns.
+bool faulted(int signal, const siginfo_t* info) {
+    const bool fault_signal =
+        signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE;
+    return fault_signal && info->si_code > 0;  // set by the kernel, not sent
+}
+
+// Gives the terminal back, then ends the process as the signal does by default, with its
+// status and a core file where the system writes one. The handler was reset on entry.
+void on_ending_signal(int signal, siginfo_t* info, void*) {
     restore_mode();
-    // The handler was reset on entry, so this ends the process the default way.
+    // The fault comes again, now to the default action, and the core file shows it as it was.
+    if (faulted(signal, info)) return;
     (void)raise(signal);
 }
 
@@ -43,15 +93,44 @@ void install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
-// A signal ignored when the program started (as under nohup) stays ignored.
-void install_unless_ignored(int signal, void (*handler)(int), int flags) {
+// Whether the signal still has its default action: one ignored when the program started (as
+// under nohup) stays ignored, and one that a library handles before main (a profiler's
+// SIGPROF, a sanitizer's SIGSEGV) stays with it.
+bool at_default(int signal) {
     struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-    install(signal, handler, flags);
+    return sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+           current.sa_handler == SIG_DFL;
+}
+
+// A handler for a stack overflow needs a stack of its own.
+void give_handlers_a_stack() {
+    static std::vector<char> stack(std::size_t{64} * 1024);
+    stack_t alternate{};
+    alternate.ss_sp = stack.data();
+    alternate.ss_size = stack.size();
+    sigaltstack(&alternate, nullptr);
+}
+
+void take_over_ending_signals() {
+    give_handlers_a_stack();
+    for (int signal : ending_signals()) {
+        if (!at_default(signal)) continue;
+        struct sigaction action {};
+        action.sa_sigaction = on_ending_signal;
+        action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Continued: the terminal is the program's again, when it is in the foreground.
+void take_terminal_again() {
+    if (in_foreground()) apply_keywise_mode();
+    session.continued = 1;
 }
 
 // Gives the terminal back, stops the process the default way, and takes the terminal again
-// once continued.
+// once continued (as the handler of SIGCONT does too, whichever comes first).
 void on_stop_signal(int) {
     const int saved = errno;
     restore_mode();
@@ -61,19 +140,15 @@ void on_stop_signal(int) {
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     (void)raise(SIGTSTP);
-    // Continued.
     install(SIGTSTP, on_stop_signal, SA_RESTART);
-    if (in_foreground()) apply_keywise_mode();
-    session.continued = 1;
+    take_terminal_again();
     errno = saved;
 }
 
-// Continued after any stop, also one by SIGSTOP that no handler sees: takes the terminal
-// again.
+// Continued after any stop, also one by SIGSTOP that no handler sees.
 void on_continue_signal(int) {
     const int saved = errno;
-    if (in_foreground()) apply_keywise_mode();
-    session.continued = 1;
+    take_terminal_again();
     errno = saved;
 }
 
@@ -87,9 +162,8 @@ void take_terminal() {
     modes.keywise.c_cc[VMIN] = 1;
     modes.keywise.c_cc[VTIME] = 0;
     (void)std::atexit(restore_mode);  // fails only when the C library is out of room
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        install_unless_ignored(signal, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
-    install_unless_ignored(SIGTSTP, on_stop_signal, SA_RESTART);
+    take_over_ending_signals();
+    if (at_default(SIGTSTP)) install(SIGTSTP, on_stop_signal, SA_RESTART);
     install(SIGCONT, on_continue_signal, SA_RESTART);
     apply_keywise_mode();
 }

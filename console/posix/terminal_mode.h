@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <atomic>
 #include <string>
 
 namespace traktory::console {
@@ -16,12 +17,16 @@ struct TerminalModes {
     // xterm's Meta-sends-Escape mode, saved and restored.
     std::string take_sequence;
     std::string give_back_sequence;
+    // Whether the keywise modes are on the terminal now.
+    std::atomic<bool> taken = false;
+    static_assert(std::atomic<bool>::is_always_lock_free, "used in signal handlers");
 };
 
 // Takes the terminal on the input, from session.modes.original: keys one by one, unechoed
-// and unmapped. The original modes come back at exit, on a fatal signal (which then ends the
-// process) and before a stop; after a continue in the foreground the keywise modes are taken
-// again and session.continued is set.
+// and unmapped. The original modes come back at exit, on every signal whose default action
+// ends the process (which it then does, as it would have) and before a stop; after a
+// continue in the foreground the keywise modes are taken again, once, and
+// session.continued is set.
 void take_terminal();
 
 // Whether the program's process group owns the terminal, so that it may set its modes and

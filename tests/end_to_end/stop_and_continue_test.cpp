@@ -96,6 +96,10 @@ TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {
             EXPECT_EQ(t.screen().cursor_col(), 2);
         }
         ASSERT_TRUE(goes_on(r, c.place, round)) << round;
+        // Taken again once: a second take would save xterm's Meta mode as the program set it,
+        // and the next give-back would leave it on.
+        const std::string after_stop = t.output().substr(given_back);
+        EXPECT_EQ(after_stop.find(kTakeModes), after_stop.rfind(kTakeModes)) << round;
     }
     if (r.is_program()) {
         quits_with_zero(r.program());

@@ -1,9 +1,15 @@
 // Every way out gives the terminal back as it was: key 9 (q for the console driver), the
-// signals that end a process and Ctrl+C, at the menu, inside a line and during a race. The
-// process ends as that way ends it, and the terminal keeps what the program showed last.
+// signals that end a process and Ctrl+C, at the menu, inside a line and during a race; every
+// other signal whose default ends a process, and a crash. The process ends as that way ends
+// it, and the terminal keeps what the program showed last.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "tests/support/running.h"
 
@@ -84,5 +90,111 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"ProgramSighupInALine", Place::line, send_signal<SIGHUP>, false, SIGHUP},
         WayOut{"ProgramSighupDuringARace", Place::race, send_signal<SIGHUP>, false, SIGHUP}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer takes the fault signals for its reports and never writes a core file.
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A fresh folder for the core files of one test.
+std::string core_folder(const std::string& name) {
+    std::string folder = testing::TempDir() + "traktory-cores-" + name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Whether this system writes a core file for a process that asks for one, as a shell ended by
+// SIGQUIT shows; where it does not (no core files, or a pattern that pipes them away), only
+// the status can be checked.
+bool system_writes_cores(const std::string& folder) {
+    PtyProcess shell(
+        {"/bin/sh", "-c", "cd " + folder + " && ulimit -c unlimited && kill -QUIT $$"});
+    return shell.wait_exit().core_dumped && !kAddressSanitizer;
+}
+
+// Keypad-transmit and Meta mode given back after they were last taken.
+bool gave_the_modes_back(const PtyProcess& t) {
+    const auto taken = t.output().rfind(kTakeModes);
+    return taken != std::string::npos &&
+           t.output().find(kGiveBackModes, taken) != std::string::npos;
+}
+
+struct EndingCase {
+    int signal;
+    bool core;  // the default action writes a core file
+};
+
+class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
+
+// Every signal whose default action ends the process, at the menu: sent from outside, as the
+// kernel sends SIGSEGV and its kin for a fault, which runs the same handler. The parent is
+// the test, not an interactive shell, so nothing but the program gives the terminal back.
+TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
+    REQUIRE_XVFB();
+    const auto [signal, core] = GetParam();
+    const std::string folder = core_folder(std::to_string(signal));
+    const bool cores = system_writes_cores(folder);
+    std::string asan_options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan_options += std::string(":") + given;
+    Program program(ProgramSetup{.env = {"ASAN_OPTIONS=" + asan_options},
+                                 .shell = "cd " + folder + " && ulimit -c unlimited &&"});
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    kill(t.pid(), signal);
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, signal);
+    if (cores) {
+        EXPECT_EQ(status.core_dumped, core);
+    }
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(EndingCase{SIGHUP, false}, EndingCase{SIGINT, false},
+                                           EndingCase{SIGQUIT, true}, EndingCase{SIGILL, true},
+                                           EndingCase{SIGTRAP, true}, EndingCase{SIGABRT, true},
+                                           EndingCase{SIGBUS, true}, EndingCase{SIGFPE, true},
+                                           EndingCase{SIGUSR1, false}, EndingCase{SIGSEGV, true},
+                                           EndingCase{SIGUSR2, false}, EndingCase{SIGALRM, false},
+                                           EndingCase{SIGTERM, false}, EndingCase{SIGSTKFLT, false},
+                                           EndingCase{SIGXCPU, true}, EndingCase{SIGXFSZ, true},
+                                           EndingCase{SIGVTALRM, false}, EndingCase{SIGPROF, false},
+                                           EndingCase{SIGPOLL, false}, EndingCase{SIGPWR, false},
+                                           EndingCase{SIGSYS, true}, EndingCase{SIGRTMIN, false},
+                                           EndingCase{SIGRTMAX, false}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                             const int s = info.param.signal;
+                             if (s >= SIGRTMIN) return "RT" + std::to_string(s);
+                             return std::string(sigabbrev_np(s));
+                         });
+
+// Out of memory: std::bad_alloc ends the program through abort(), with the window's picture
+// too large for the address space it may use.
+TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
+    REQUIRE_XVFB();
+    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+    const std::string folder = core_folder("memory");
+    const bool cores = system_writes_cores(folder);
+    Program program(
+        ProgramSetup{.args = {"--size", "32767x32767"},
+                     .shell = "cd " + folder + " && ulimit -c unlimited && ulimit -v 400000 &&"});
+    auto& t = program.terminal();
+    const auto status = t.wait_exit(20000);
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, SIGABRT);
+    if (cores) {
+        EXPECT_TRUE(status.core_dumped);
+    }
+    EXPECT_NE(t.output().find("std::bad_alloc"), std::string::npos) << t.output();
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
+    std::filesystem::remove_all(folder);
+}
 
 }  // namespace

@@ -39,6 +39,11 @@ Program::Program(const ProgramSetup& setup)
     if (setup.before_start) setup.before_start(*client_);
     std::vector<std::string> argv{setup.binary};
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
+    if (!setup.shell.empty()) {
+        std::string line = setup.shell + " exec";
+        for (const auto& word : argv) line += " '" + word + "'";
+        argv = {"/bin/sh", "-c", line};
+    }
     std::vector<std::string> env{display};
     env.insert(env.end(), setup.env.begin(), setup.env.end());
     process_ = std::make_unique<PtyProcess>(argv, env, setup.job_control);

@@ -32,6 +32,9 @@ struct ProgramSetup {
     int depth = 24;
     std::vector<std::string> args;  // after the program's name
     std::vector<std::string> env;   // more environment entries, as PtyProcess takes them
+    // Shell commands run first, in the process that then becomes the program (such as
+    // "ulimit -v 400000 &&"); the parent stays the test, not an interactive shell.
+    std::string shell;
     bool job_control = false;
     std::string window_manager;  // started first and waited for, when not empty
     // What the test does on the X server before the program starts.
