@@ -66,13 +66,19 @@ std::optional<std::size_t> read_input(int timeout_ms) {
     return std::nullopt;
 }
 
-// Writes every byte, going on after a signal; false, with the error noted, when the output
-// fails.
+// Writes every byte, going on after a signal and waiting while a terminal that an earlier
+// program left non-blocking is full; false, with the error noted, when the output fails.
 bool write_all(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (count < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // An error or a hang-up shows in the next write.
+                pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+                poll(&writable, 1, -1);
+                continue;
+            }
             session.error_text = std::strerror(errno);
             return false;
         }

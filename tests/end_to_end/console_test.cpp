@@ -1,6 +1,7 @@
 // The console library in a real pseudo-terminal, driven through a small program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -88,6 +89,24 @@ TEST(Console, ReadlnEchoesAndEditsTheLine) {
     p.send("ok\r");
     ASSERT_TRUE(p.wait_for([&] { return p.screen().row(4) == "done"; }));
     EXPECT_EQ(p.screen().row(3), "ok");
+}
+
+// A burst of echo larger than the terminal holds: the program waits until the terminal takes
+// more, as it does where the terminal blocks.
+TEST(Console, ATerminalLeftNonBlockingIsWaitedFor) {
+    PtyProcess p({NONBLOCKING_EXEC, CONSOLE_DRIVER, "readln"});
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    // Home and End in a full line: each echoes the whole line.
+    std::string keys(254, 'a');
+    for (int i = 0; i < 300; ++i) keys += "\x1b[H\x1b[F";
+    p.send(keys + "\r");
+    // Nothing read meanwhile: the terminal fills up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(p.wait_for_text("done")) << p.screen().text();
+    EXPECT_EQ(p.output().find("Runtime error"), std::string::npos);
+    EXPECT_EQ(p.screen().row(1), std::string(80, 'a'));
+    kill(p.pid(), SIGTERM);
+    EXPECT_EQ(p.wait_exit().signal, SIGTERM);
 }
 
 TEST(Console, PipedInputGivesItsBytesAsKeys) {
