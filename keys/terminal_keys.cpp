@@ -314,7 +314,8 @@ TerminalInput::Next TerminalInput::next(Clock::time_point now) {
                bytes_[end].second - bytes_[end - 1].second <= kKeyGap)
             run.push_back(bytes_[end++].first);
         const auto last = bytes_[end - 1].second;
-        const bool more_may_follow = end == bytes_.size() && now - last <= kKeyGap;
+        // At the deadline the key is decided: a byte that comes later is a key of its own.
+        const bool more_may_follow = end == bytes_.size() && now - last < kKeyGap;
         const Decoded decoded = decode_key(run, more_may_follow, keyboard_);
         if (decoded.status == DecodeStatus::incomplete) return {std::nullopt, last + kKeyGap};
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(decoded.consumed));

@@ -58,8 +58,8 @@ class TerminalInput {
 
     struct Next {
         std::optional<Key> key;
-        // Without a key: until when more bytes may still finish the one begun; none when
-        // there are no bytes at all.
+        // Without a key: the moment the key begun is decided, whether more bytes come or
+        // not; none when there are no bytes at all.
         std::optional<Clock::time_point> wait_until;
     };
     // The next key that the bytes decide by now.

@@ -88,12 +88,14 @@ bool keys_from_terminal();
 // Returns at the deadline, not before, having slept rather than spun; Delay sets the
 // deadline before it hands the picture over, so the hand-over counts in the pause. It never
 // fails: an input lost meanwhile shows at the next read_key(). Keys typed meanwhile wait, in
-// order. posix: a terminal's bytes are taken in as they arrive (in poll, while the program
-// is in the foreground), so that their arrival times are known when they are read; from a
-// pipe, in the background or with the input lost it just sleeps. win32: it just sleeps;
-// the console keeps the key records, which need no times. web: it returns to the browser
-// (Asyncify) until the deadline; keys typed meanwhile wait in the page with the time each
-// arrived.
+// order. posix: a terminal's bytes are taken in as they arrive (in one wait of the system
+// for the time left to the nanosecond, again after each byte, while the program is in the
+// foreground), so that their arrival times are known when they are read; from a pipe, in
+// the background or with the input lost it just sleeps to the deadline. An unfinished key
+// sequence in read_key() is waited for the same way. win32: it just sleeps to the deadline;
+// the console keeps the key records, which need no times.
+// web: it returns to the browser (Asyncify) until the deadline; keys typed meanwhile wait
+// in the page with the time each arrived.
 void pause_until(std::chrono::steady_clock::time_point deadline);
 
 // Why the last failing call failed, in words for the error line: "end of input", or the

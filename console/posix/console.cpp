@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +15,7 @@
 
 #include "console/internal/console_backend.h"
 #include "console/internal/terminal_text.h"
+#include "console/internal/wait_time.h"
 #include "console/posix/console_session.h"
 #include "console/posix/locale_charset.h"
 #include "console/posix/terminal_database.h"
@@ -40,13 +40,20 @@ void hold_closed_descriptor(int fd, int flags) {
     }
 }
 
-// Takes in what the input has, waiting up to timeout_ms (without limit when negative): the
+// Waits until the input has bytes, or until the deadline when there is one: one wait of the
+// system, for the time left to the nanosecond. Whether the input is ready; -1 on an error.
+int wait_for_input(std::optional<Clock::time_point> deadline) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const timespec left = deadline ? time_until(*deadline, Clock::now()) : timespec{};
+    return ppoll(&ready, 1, deadline ? &left : nullptr, nullptr);
+}
+
+// Takes in what the input has, waiting until the deadline (without limit without one): the
 // number of bytes, 0 when the time ran out or a signal came, nullopt when the input is lost.
-std::optional<std::size_t> read_input(int timeout_ms) {
+std::optional<std::size_t> read_input(std::optional<Clock::time_point> deadline) {
     if (session.input_lost) return std::nullopt;
     std::uint8_t buffer[256];
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    const int polled = poll(&ready, 1, timeout_ms);
+    const int polled = wait_for_input(deadline);
     if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
     if (polled > 0) {
         const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -144,20 +151,13 @@ std::optional<Key> read_key() {
                 session.piped.pop_front();
                 return key;
             }
-            if (!read_input(-1)) return std::nullopt;
+            if (!read_input(std::nullopt)) return std::nullopt;
             continue;
         }
-        const auto now = Clock::now();
-        const auto next = session.input.next(now);
+        const auto next = session.input.next(Clock::now());
         if (next.key) return next.key;
         // Without a key begun, wait for one without limit.
-        int timeout_ms = -1;
-        if (next.wait_until)
-            timeout_ms = std::max(
-                0,
-                static_cast<int>(
-                    std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count()));
-        if (!read_input(timeout_ms)) return std::nullopt;
+        if (!read_input(next.wait_until)) return std::nullopt;
     }
 }
 
@@ -165,15 +165,14 @@ bool keys_from_terminal() {
     return session.input_tty;
 }
 
-// Sleeps in poll on a terminal's input, so that keys are taken in when they arrive.
+// Sleeps waiting for a terminal's input, so that keys are taken in when they arrive.
 void pause_until(Clock::time_point deadline) {
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         if (!session.input_tty || session.input_lost || !in_foreground()) {
             std::this_thread::sleep_for(deadline - now);
             continue;
         }
-        read_input(static_cast<int>(left.count()));
+        read_input(deadline);
     }
 }
 

@@ -151,6 +151,20 @@ TEST(TerminalInput, WaitsFor50MillisecondsAfterTheLastByteOfAnUnfinishedKey) {
     EXPECT_EQ(input.next(t0 + 51ms).key, Key::character(27));
 }
 
+// A wait to the moment the decoder names ends with the key, not with another wait.
+TEST(TerminalInput, DecidesTheKeyAtTheMomentItNamed) {
+    using namespace std::chrono_literals;
+    const auto t0 = TerminalInput::Clock::time_point{} + 1h;
+    for (const std::string bytes : {"\x1b", "\x1b[1;", "\xc3"}) {
+        TerminalInput input;
+        input.add(bytes_of(bytes), t0);
+        const auto deadline = input.next(t0 + 3ms).wait_until;
+        ASSERT_TRUE(deadline);
+        EXPECT_FALSE(input.next(*deadline - 1ns).key);
+        EXPECT_TRUE(input.next(*deadline).key) << bytes.size() << " bytes";
+    }
+}
+
 TEST(DecodeKey, AnEmptyInputIsIncomplete) {
     EXPECT_EQ(decode_key({}, true).status, DecodeStatus::incomplete);
     EXPECT_EQ(decode_key({}, false).status, DecodeStatus::incomplete);
