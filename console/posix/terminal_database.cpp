@@ -30,8 +30,8 @@ std::string capability(const char* name) {
 // The keys the terminal database names for this terminal, by their PC key codes.
 std::vector<std::pair<std::string, Key>> named_keys() {
     std::vector<std::pair<std::string, Key>> keys;
-    auto add = [&](const char* name, Key key) {
-        const std::string sequence = capability(name);
+    auto add = [&](const std::string& name, Key key) {
+        const std::string sequence = capability(name.c_str());
         if (sequence.size() >= 2 && sequence[0] == '\x1b') keys.emplace_back(sequence, key);
     };
     using namespace pc_key;
@@ -56,16 +56,25 @@ std::vector<std::pair<std::string, Key>> named_keys() {
     }
     add("kcbt", kShiftTab.with(Modifier::none));
     add("kb2", kCenter.with(Modifier::none));
-    // F1 .. F12, then with Shift, Ctrl and Alt, as xterm numbers them.
-    const Modifier by_block[] = {Modifier::none, Modifier::shift, Modifier::ctrl, Modifier::none,
-                                 Modifier::alt};
-    for (int block = 0; block < 5; ++block) {
-        if (block == 3) continue;  // Ctrl with Shift takes Ctrl's codes, named already
-        for (int n = 1; n <= 12; ++n) {
-            const std::string name = "kf" + std::to_string(block * 12 + n);
-            add(name.c_str(), function(n).with(by_block[block]));
-        }
+    auto function_key = [](int n) { return "kf" + std::to_string(n); };
+    for (int n = 1; n <= 12; ++n) add(function_key(n), function(n).with(Modifier::none));
+    if (capability("kf13") == "\x1b[25~") {
+        // The VT220's F13: the terminal numbers its keys with Shift on from F11, as the Linux
+        // console and rxvt do, so Shift+F3 .. Shift+F10 are F13 .. F20 (Shift+F1 and Shift+F2
+        // send F11's and F12's sequences, and come as those). rxvt's keys beyond, with $ and
+        // ^ after the number, are the common table's.
+        for (int n = 3; n <= 10; ++n) add(function_key(n + 10), function(n).with(Modifier::shift));
+        return keys;
     }
+    // As xterm numbers them: F1 .. F12 again in a block of 12 for each of Shift, Ctrl, Ctrl
+    // with Shift (which takes Ctrl's codes, named already) and Alt.
+    const struct {
+        int first;
+        Modifier modifier;
+    } blocks[] = {{13, Modifier::shift}, {25, Modifier::ctrl}, {49, Modifier::alt}};
+    for (const auto& block : blocks)
+        for (int n = 1; n <= 12; ++n)
+            add(function_key(block.first + n - 1), function(n).with(block.modifier));
     return keys;
 }
 

@@ -103,6 +103,47 @@ TEST(Term, TheTerminalDatabaseNamesTheKeysAndTheClear) {
     screen.wait_exit();
 }
 
+// Function keys by the terminal database of each terminal: xterm numbers F13 .. F24 as
+// Shift+F1 .. F12, the Linux console and rxvt count Shift+F3 .. F10 as F13 .. F20.
+TEST(Term, FunctionKeysAsEachTerminalNumbersThem) {
+    const struct {
+        const char* term;
+        std::vector<std::pair<std::string, std::vector<int>>> keys;
+    } terminals[] = {
+        {"linux",
+         {{"\x1b[[A", {0, 59}},     // F1
+          {"\x1b[23~", {0, 133}},   // F11, and Shift+F1 too
+          {"\x1b[25~", {0, 86}},    // Shift+F3
+          {"\x1b[34~", {0, 93}}}},  // Shift+F10
+        {"rxvt-unicode",
+         {{"\x1b[25~", {0, 86}},
+          {"\x1b[34~", {0, 93}},
+          {"\x1b[23$", {0, 135}},   // Shift+F11
+          {"\x1b[13^", {0, 96}}}},  // Ctrl+F3
+        {"rxvt", {{"\x1b[25~", {0, 86}}, {"\x1b[23$", {0, 135}}, {"\x1b[13^", {0, 96}}}},
+        {"xterm",
+         {{"\x1b[1;2R", {0, 86}},     // Shift+F3
+          {"\x1b[15;5~", {0, 98}},    // Ctrl+F5
+          {"\x1b[1;3P", {0, 104}}}},  // Alt+F1
+    };
+    for (const auto& terminal : terminals) {
+        PtyProcess p(driver("keys"), {std::string("TERM=") + terminal.term});
+        ASSERT_TRUE(p.wait_for_text("ready")) << terminal.term;
+        int row = 1;
+        for (const auto& [bytes, codes] : terminal.keys) {
+            p.send(bytes);
+            for (int code : codes) {
+                ASSERT_TRUE(p.wait_for([&] { return !p.screen().row(row).empty(); }))
+                    << terminal.term << " " << bytes.substr(1);
+                EXPECT_EQ(p.screen().row(row++), std::to_string(code))
+                    << terminal.term << " " << bytes.substr(1);
+            }
+        }
+        p.send("q");
+        EXPECT_EQ(p.wait_exit().code, 0);
+    }
+}
+
 TEST(Output, ToAFileHasLinesEndedByLfAndNoEscapes) {
     const std::string file = testing::TempDir() + "traktory-console-output";
     PtyProcess p({"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " screen > " + file});
@@ -162,6 +203,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
         {"ctrl+Delete", {0, 147}}, {"Insert", {0, 82}},
         {"Home", {0, 71}},         {"ctrl+End", {0, 117}},
         {"F1", {0, 59}},           {"shift+F1", emulator.shift_f1},
+        {"shift+F3", {0, 86}},     {"shift+F10", {0, 93}},
         {"ctrl+F5", {0, 98}},      {"F12", {0, 134}},
         {"alt+x", {0, 45}},        {"Escape", {27}},
         {"ctrl+2", {0, 3}},        {"ctrl+j", {10}},
