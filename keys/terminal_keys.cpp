@@ -264,6 +264,23 @@ Decoded decode_utf8(std::span<const std::uint8_t> bytes, bool more_may_follow) {
     return key(length, Key::character(cp437_from_unicode(u).value_or('?')));
 }
 
+// A character of the locale's multibyte set becomes its code-page-437 byte, or '?' without
+// one; a byte that is a character alone, or begins none, is taken as the single bytes are.
+Decoded decode_multibyte(std::span<const std::uint8_t> bytes, bool more_may_follow,
+                         const TerminalKeyboard& keyboard) {
+    const auto single = [&] {
+        const std::uint8_t b = bytes[0];
+        return key(1, Key::character(keyboard.typed ? (*keyboard.typed)[b - 0x80] : b));
+    };
+    const std::size_t length = character_length(keyboard.multibyte.scheme, bytes);
+    if (length == 0) return more_may_follow ? incomplete() : single();
+    if (length == 1) return single();
+    const std::string_view character(reinterpret_cast<const char*>(bytes.data()), length);
+    const auto found = keyboard.multibyte.cp437.find(character);
+    return key(length,
+               Key::character(found == keyboard.multibyte.cp437.end() ? '?' : found->second));
+}
+
 // The longest of the terminal's own sequences that the bytes begin with; incomplete while
 // the bytes are the start of a longer one.
 std::optional<Decoded> named_sequence(std::span<const std::uint8_t> bytes, bool more_may_follow,
@@ -295,6 +312,8 @@ Decoded decode_key(std::span<const std::uint8_t> bytes, bool more_may_follow,
     if (first == 0) return key(1, pc_key::kCtrl2);        // also Ctrl+Space and Ctrl+@
     if (first == 0x7F) return key(1, Key::character(8));  // the Backspace key
     if (first < 0x80) return key(1, Key::character(first));
+    if (keyboard.multibyte.scheme != MultibyteScheme::none)
+        return decode_multibyte(bytes, more_may_follow, keyboard);
     if (keyboard.typed) return key(1, Key::character((*keyboard.typed)[first - 0x80]));
     return decode_utf8(bytes, more_may_follow);
 }

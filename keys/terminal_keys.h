@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "keys/keys.h"
+#include "keys/multibyte.h"
 
 namespace traktory {
 
@@ -31,11 +32,13 @@ struct Decoded {
 };
 
 // What a terminal sends beyond the built-in sequences of xterm, VT220, rxvt and the Linux
-// console: the sequences its entry in the terminal database names, which come first, and
-// in a locale of single-byte characters the code-page-437 byte of each byte above 127.
+// console: the sequences its entry in the terminal database names, which come first, and in
+// a locale whose character set is not UTF-8 the code-page-437 byte of each byte above 127
+// taken alone, and of each character of several bytes in a multibyte set.
 struct TerminalKeyboard {
     std::vector<std::pair<std::string, Key>> sequences;
     std::optional<std::array<std::uint8_t, 128>> typed;
+    MultibyteCharset multibyte;
 };
 
 // Decodes the first key press in bytes from a terminal. While more bytes may follow, an

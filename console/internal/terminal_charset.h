@@ -1,14 +1,17 @@
 #pragma once
 
 // How console text and typed bytes meet the terminal's character set: UTF-8, or a set of
-// single bytes (ISO 8859-1 and its kin, or plain ASCII in the C locale). Pure: the
-// conversions of single characters come from outside.
+// single bytes (ISO 8859-1 and its kin, or plain ASCII in the C locale), or an East Asian
+// multibyte set written as ASCII and read as its characters. Pure: the conversions of single
+// characters come from outside.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "keys/multibyte.h"
 
 namespace traktory {
 
@@ -19,6 +22,9 @@ struct TerminalCharset {
     std::array<std::string, 256> glyphs;
     // For a set of single bytes: the code-page-437 byte of each typed byte above 127.
     std::array<std::uint8_t, 128> typed{};
+    // For a multibyte set: how its characters are built, and the code-page-437 byte of those
+    // of several bytes that the code page has. Its single bytes are as above.
+    MultibyteCharset multibyte;
 };
 
 TerminalCharset utf8_charset();

@@ -122,7 +122,10 @@ void start() {
     session.clear_sequence = abilities.clear_sequence;
     session.modes.take_sequence = abilities.take_sequence;
     session.modes.give_back_sequence = abilities.give_back_sequence;
-    if (!session.charset.utf8) abilities.keyboard.typed = session.charset.typed;
+    if (!session.charset.utf8) {
+        abilities.keyboard.typed = session.charset.typed;
+        abilities.keyboard.multibyte = session.charset.multibyte;
+    }
     session.input = TerminalInput(std::move(abilities.keyboard));
     if (session.input_tty) take_terminal();
 }

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "keys/cp437.h"
+#include "keys/multibyte.h"
+
 namespace traktory::console {
 namespace {
 
@@ -34,6 +37,18 @@ std::string utf32(char32_t u) {
     return bytes;
 }
 
+// Each character of code page 437 that the multibyte set has as several bytes, by them.
+MultibyteCharset multibyte_charset(const std::string& codeset) {
+    MultibyteCharset charset{multibyte_scheme(codeset), {}};
+    if (charset.scheme == MultibyteScheme::none) return charset;
+    for (int c = 1; c < 256; ++c) {
+        const auto bytes = convert(codeset.c_str(), "UTF-32LE",
+                                   utf32(cp437_to_unicode(static_cast<std::uint8_t>(c))));
+        if (bytes && bytes->size() > 1) charset.cp437.emplace(*bytes, static_cast<std::uint8_t>(c));
+    }
+    return charset;
+}
+
 }  // namespace
 
 TerminalCharset locale_charset() {
@@ -41,7 +56,7 @@ TerminalCharset locale_charset() {
     (void)std::setlocale(LC_CTYPE, "");
     const std::string codeset = nl_langinfo(CODESET);
     if (codeset == "UTF-8") return utf8_charset();
-    return single_byte_charset(
+    TerminalCharset charset = single_byte_charset(
         [&](char32_t u) -> std::optional<std::uint8_t> {
             const auto b = convert(codeset.c_str(), "UTF-32LE", utf32(u));
             if (!b || b->size() != 1) return std::nullopt;
@@ -56,6 +71,8 @@ TerminalCharset locale_charset() {
             return value;
         },
         [](char32_t u) { return convert("ASCII//TRANSLIT", "UTF-32LE", utf32(u)).value_or(""); });
+    charset.multibyte = multibyte_charset(codeset);
+    return charset;
 }
 
 }  // namespace traktory::console

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -27,13 +28,22 @@ bool has_byte_above_127(const std::string& text) {
     return false;
 }
 
-// A locale of single-byte characters, made for the test: its folder, or "" without the
-// tools to make it.
-std::string latin1_locale() {
+// A locale made for the test from its source and character map (en_US and ISO-8859-1 make
+// en_US.ISO-8859-1): the folder that holds it, for LOCPATH, or "" where it cannot be made.
+std::string made_locale(const std::string& source, const std::string& charmap) {
     const std::string folder = testing::TempDir() + "traktory-locales";
-    const std::string command = "mkdir -p " + folder + " && localedef --no-archive -i en_US -f " +
-                                "ISO-8859-1 " + folder + "/en_US.ISO-8859-1 2>/dev/null";
+    const std::string made = folder + "/" + source + "." + charmap;
+    // localedef warns, and fails, about sets that are not ASCII at every byte below 128
+    // (Shift_JIS has a yen sign for the backslash), but makes the locale all the same.
+    const std::string command = "mkdir -p " + folder + " && { test -f " + made +
+                                "/LC_CTYPE || localedef --no-archive -i " + source + " -f " +
+                                charmap + " " + made + " >/dev/null 2>&1; test -f " + made +
+                                "/LC_CTYPE; }";
     return std::system(command.c_str()) == 0 ? folder : "";
+}
+
+std::string latin1_locale() {
+    return made_locale("en_US", "ISO-8859-1");
 }
 
 TEST(Locale, TheCLocaleGetsPlainAsciiOnly) {
@@ -74,6 +84,46 @@ TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
     EXPECT_EQ(p.screen().row(1), "130");
     p.send("q");
     EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+// A character typed in an East Asian multibyte locale is one key: its code-page-437 byte, or
+// '?' for one that code page lacks.
+TEST(Locale, AMultibyteCharacterIsOneKey) {
+    const struct {
+        const char* source;
+        const char* charmap;
+        std::vector<std::pair<std::string, int>> keys;
+    } locales[] = {
+        {"ja_JP",
+         "EUC-JP",
+         {{"\xa6\xc1", 224}, {"\xa1\xde", 241}, {"\xc6\xfc", '?'}, {"\x8f\xab\xb1", 130}}},
+        {"zh_CN", "GB18030", {{"\xa6\xc1", 224}, {"\x81\x30\x84\x36", 157}, {"\xc8\xd5", '?'}}},
+        {"zh_TW", "BIG5", {{"\xa3\x5c", 224}, {"\xa1\xd3", 241}, {"\xa4\xe9", '?'}}},
+        {"ja_JP", "SHIFT_JIS", {{"\x83\xbf", 224}, {"\x81\x7d", 241}, {"\x93\xfa", '?'}}},
+        {"ko_KR", "EUC-KR", {{"\xa5\xe1", 224}, {"\xa1\xbe", 241}}},
+    };
+    for (const auto& locale : locales) {
+        const std::string name = std::string(locale.source) + "." + locale.charmap;
+        const std::string folder = made_locale(locale.source, locale.charmap);
+        if (folder.empty()) {
+            if (programs_required()) ADD_FAILURE() << "localedef cannot make " << name;
+            std::cout << "[  SKIPPED ] " << name << ": localedef cannot make it; install locales\n";
+            continue;
+        }
+        PtyProcess p(driver("keys"), {"LOCPATH=" + folder, "LC_ALL=" + name});
+        ASSERT_TRUE(p.wait_for_text("ready")) << name;
+        int row = 1;
+        for (const auto& [bytes, code] : locale.keys) {
+            p.send(bytes);
+            ASSERT_TRUE(p.wait_for([&] { return !p.screen().row(row).empty(); })) << name;
+            EXPECT_EQ(p.screen().row(row++), std::to_string(code)) << name << ", " << code;
+        }
+        // One key each: nothing more came.
+        std::this_thread::sleep_for(milliseconds(80));
+        EXPECT_TRUE(p.screen().row(row).empty()) << name << ": " << p.screen().row(row);
+        p.send("q");
+        EXPECT_EQ(p.wait_exit().code, 0) << name;
+    }
 }
 
 TEST(Term, ADumbTerminalGetsNoEscapeSequences) {

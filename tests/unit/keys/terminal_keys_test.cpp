@@ -102,6 +102,44 @@ TEST(DecodeKey, ReadsBytesAbove127InTheLocalesSingleByteSet) {
     EXPECT_EQ(read_keys("\xc3\xa9", latin1), std::vector<int>({'?', '?'}));
 }
 
+// EUC-JP as iconv gives it for the characters below; the single bytes above 127 are no
+// characters of their own there.
+TerminalKeyboard euc_jp() {
+    TerminalKeyboard keyboard;
+    keyboard.typed.emplace();
+    for (int b = 0x80; b < 0x100; ++b) (*keyboard.typed)[b - 0x80] = static_cast<std::uint8_t>(b);
+    keyboard.multibyte = {MultibyteScheme::euc_jp,
+                          {{"\xa6\xc1", 224}, {"\xa1\xde", 241}, {"\x8f\xab\xb1", 130}}};
+    return keyboard;
+}
+
+TEST(DecodeKey, ReadsACharacterOfTheLocalesMultibyteSetAsOneKey) {
+    const auto keyboard = euc_jp();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<int> codes;
+    } cases[] = {
+        {"alpha", "\xa6\xc1", {224}},
+        {"plus-minus, then a letter",
+         "\xa1\xde"
+         "a",
+         {241, 'a'}},
+        {"e acute in three bytes", "\x8f\xab\xb1", {130}},
+        {"a kanji code page 437 lacks", "\xc6\xfc", {'?'}},
+        {"half-width katakana", "\x8e\xb1", {'?'}},
+        {"a lead byte left alone", "\xa6", {0xA6}},
+        {"a lead byte before ASCII",
+         "\xa6"
+         "A",
+         {0xA6, 'A'}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_keys(c.bytes, keyboard), c.codes) << c.name;
+    const std::string alpha = "\xa6\xc1";
+    EXPECT_EQ(decode_key(bytes_of(alpha.substr(0, 1)), true, keyboard).status,
+              DecodeStatus::incomplete);
+}
+
 TEST(TerminalInput, SeparatesBytesThatArrivedMoreThan50MillisecondsApart) {
     using namespace std::chrono_literals;
     const auto t0 = TerminalInput::Clock::time_point{} + 1h;
@@ -110,6 +148,7 @@ TEST(TerminalInput, SeparatesBytesThatArrivedMoreThan50MillisecondsApart) {
         std::vector<std::pair<std::string, std::chrono::milliseconds>> arrivals;
         std::chrono::milliseconds read_at;
         std::vector<int> codes;
+        TerminalKeyboard keyboard = {};
     } cases[] = {
         {"esc then enter typed 300 ms apart, read late",
          {{"\x1b", 0ms}, {"\r", 300ms}},
@@ -122,13 +161,18 @@ TEST(TerminalInput, SeparatesBytesThatArrivedMoreThan50MillisecondsApart) {
          {{"\xc3", 0ms}, {"\xa9", 200ms}},
          5000ms,
          {0xC3, 0xA9}},
+        {"an EUC-JP character split by 10 ms",
+         {{"\xa6", 0ms}, {"\xc1", 10ms}},
+         5000ms,
+         {224},
+         euc_jp()},
         {"keys typed ahead in order",
          {{"5", 0ms}, {"\x1b", 100ms}, {"9", 400ms}},
          5000ms,
          {'5', 27, '9'}},
     };
     for (const auto& c : cases) {
-        TerminalInput input;
+        TerminalInput input(c.keyboard);
         for (const auto& [bytes, at] : c.arrivals) input.add(bytes_of(bytes), t0 + at);
         std::vector<int> codes;
         while (const auto key = input.next(t0 + c.read_at).key) {
