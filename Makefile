@@ -120,7 +120,7 @@ web-bench: web/node_modules/.package-lock.json
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the tests where the window thread works beside the program's.
-THREAD_TESTS := Window|Screen|Race|Program|Repaint|XServerGone|KeysTypedAhead|WrongKeys|NoDisplay
+THREAD_TESTS := Window|Screen|Race|Program|Repaint|XServerGone|KeysTypedAhead|WrongKeys|NoDisplay|Console
 sanitize:
 	$(CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)

@@ -43,6 +43,8 @@ namespace traktory::console {
 //   modes as they are. win32: Ctrl+C is left to the console (processed input), which ends
 //   the process.
 // - Input or output from or to a pipe or a file: noted, nothing else changes.
+// posix: a terminal's bytes are stamped with their arrival from now on: until the first
+// read_key() or pause_until() (the window opens meanwhile) a thread takes them in.
 // posix also takes the locale's character set (LC_CTYPE from the environment) and what the
 // terminal database says of $TERM (clearing, the keys' sequences, keypad-transmit and
 // xterm's Meta mode, which are given back with the modes), holds a closed standard

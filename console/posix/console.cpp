@@ -1,6 +1,7 @@
-// The console on a POSIX terminal: the reading and writing behind console_backend.h. The
-// terminal's modes and signals, its database entry and the locale's character set each
-// have their own file beside this one; their state is kept in the one ConsoleSession.
+// The console on a POSIX terminal: the calls of console_backend.h, and the writing. The
+// taking in of input, the terminal's modes and signals, its database entry and the locale's
+// character set each have their own file beside this one; their state is kept in the one
+// ConsoleSession.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,8 +16,8 @@
 
 #include "console/internal/console_backend.h"
 #include "console/internal/terminal_text.h"
-#include "console/internal/wait_time.h"
 #include "console/posix/console_session.h"
+#include "console/posix/input.h"
 #include "console/posix/locale_charset.h"
 #include "console/posix/terminal_database.h"
 #include "console/posix/terminal_mode.h"
@@ -38,39 +39,6 @@ void hold_closed_descriptor(int fd, int flags) {
         dup2(held, fd);
         close(held);
     }
-}
-
-// Waits until the input has bytes, or until the deadline when there is one: one wait of the
-// system, for the time left to the nanosecond. Whether the input is ready; -1 on an error.
-int wait_for_input(std::optional<Clock::time_point> deadline) {
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    const timespec left = deadline ? time_until(*deadline, Clock::now()) : timespec{};
-    return ppoll(&ready, 1, deadline ? &left : nullptr, nullptr);
-}
-
-// Takes in what the input has, waiting until the deadline (without limit without one): the
-// number of bytes, 0 when the time ran out or a signal came, nullopt when the input is lost.
-std::optional<std::size_t> read_input(std::optional<Clock::time_point> deadline) {
-    if (session.input_lost) return std::nullopt;
-    std::uint8_t buffer[256];
-    const int polled = wait_for_input(deadline);
-    if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
-    if (polled > 0) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count > 0) {
-            if (session.input_tty)
-                session.input.add({buffer, static_cast<std::size_t>(count)}, Clock::now());
-            else
-                session.piped.insert(session.piped.end(), buffer, buffer + count);
-            return static_cast<std::size_t>(count);
-        }
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
-        session.error_text = count == 0 ? "end of input" : std::strerror(errno);
-    } else {
-        session.error_text = std::strerror(errno);
-    }
-    session.input_lost = true;
-    return std::nullopt;
 }
 
 // Writes every byte, going on after a signal and waiting while a terminal that an earlier
@@ -127,7 +95,10 @@ void start() {
         abilities.keyboard.multibyte = session.charset.multibyte;
     }
     session.input = TerminalInput(std::move(abilities.keyboard));
-    if (session.input_tty) take_terminal();
+    if (session.input_tty) {
+        take_terminal();
+        start_early_input();
+    }
 }
 
 // Only a terminal that can clear itself is cleared.
@@ -143,6 +114,7 @@ bool write(std::string_view text) {
 
 // Input that is not a terminal gives its bytes as keys; a terminal's bytes are decoded.
 std::optional<Key> read_key() {
+    stop_early_input();
     for (;;) {
         if (session.continued) {
             session.continued = 0;
@@ -170,6 +142,7 @@ bool keys_from_terminal() {
 
 // Sleeps waiting for a terminal's input, so that keys are taken in when they arrive.
 void pause_until(Clock::time_point deadline) {
+    stop_early_input();
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
         if (!session.input_tty || session.input_lost || !in_foreground()) {
             std::this_thread::sleep_for(deadline - now);

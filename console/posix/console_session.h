@@ -2,10 +2,15 @@
 
 // Everything the POSIX console keeps from start() to the end of the process, in one place.
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "console/internal/terminal_charset.h"
 #include "console/posix/terminal_mode.h"
@@ -30,6 +35,16 @@ struct ConsoleSession {
     TerminalInput input;             // a terminal's bytes, with the time each arrived
     std::deque<std::uint8_t> piped;  // bytes from a pipe or a file, each a key
     bool input_lost = false;         // for good: its end or an error came
+
+    // The thread that takes in a terminal's bytes from start() until the program first
+    // waits, and what it took in: the thread's alone until it has been joined.
+    struct EarlyInput {
+        std::thread thread;
+        int wake[2] = {-1, -1};  // a byte written to wake[1] ends the thread
+        std::vector<std::pair<std::vector<std::uint8_t>, std::chrono::steady_clock::time_point>>
+            arrivals;
+        std::optional<int> lost_with;  // the input's end (0) or error, if it came
+    } early;
 
     // What the console shows since it was last cleared, to show it again after a stop.
     std::string shown;

@@ -1,11 +1,14 @@
 // Runs the console library the way a test asks:
 //   keys [LOG] writes the code of every key it reads (and appends it to LOG)
+//   late-keys  the same, after a second of work first, as a window can take to open
 //   readln     reads lines, writing "done" after each
 //   screen     writes lines with control characters after a ClrScr, then waits for a key
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "console/crt.h"
 #include "runtime/system.h"
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
         ReadKey();
         Halt(0);
     }
+    if (mode == "late-keys") std::this_thread::sleep_for(std::chrono::seconds(1));
     FILE* log = mode == "keys" && argc > 2 ? std::fopen(argv[2], "a") : nullptr;
     Writeln("ready");
     for (;;) {

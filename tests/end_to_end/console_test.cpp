@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/running.h"
 
 namespace {
 
+using testing_support::keywise;
 using testing_support::PtyProcess;
 
 std::vector<std::string> driver(const std::string& mode) {
@@ -72,6 +74,22 @@ TEST(Console, ReadKeyTakesASequenceSplitAcrossWrites) {
     ASSERT_TRUE(p.wait_for_text("134"));
     EXPECT_EQ(p.screen().row(1), "0");
     EXPECT_EQ(p.screen().row(2), "134");
+}
+
+// Keys typed while the program is still busy before its first read (its window opening) keep
+// the times they were typed at: an Esc, then Enter 150 ms later, are two keys, not Alt+Enter.
+TEST(Console, KeysTypedBeforeTheFirstReadKeepTheirTimes) {
+    PtyProcess p(driver("late-keys"));
+    ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }));  // the console has started
+    p.send("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    p.send("\r");
+    ASSERT_TRUE(p.wait_for([&] { return !p.screen().row(2).empty(); })) << p.screen().text();
+    EXPECT_EQ(p.screen().row(0), "ready");  // the keys came before the first read
+    EXPECT_EQ(p.screen().row(1), "27");
+    EXPECT_EQ(p.screen().row(2), "13");
+    p.send("q");
+    EXPECT_EQ(p.wait_exit().code, 0);
 }
 
 TEST(Console, ReadlnEchoesAndEditsTheLine) {

@@ -1,0 +1,116 @@
+#include "console/posix/input.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "console/internal/wait_time.h"
+#include "console/posix/console_session.h"
+#include "console/posix/terminal_mode.h"
+
+namespace traktory::console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the input has bytes, or until the deadline when there is one: one wait of the
+// system, for the time left to the nanosecond. Whether the input is ready; -1 on an error.
+int wait_for_input(std::optional<Clock::time_point> deadline) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const timespec left = deadline ? time_until(*deadline, Clock::now()) : timespec{};
+    return ppoll(&ready, 1, deadline ? &left : nullptr, nullptr);
+}
+
+std::string why_lost(int error) {
+    return error == 0 ? "end of input" : std::strerror(error);
+}
+
+// The early thread: reads what the terminal sends until a byte on the wake pipe ends it.
+void take_in_early() {
+    // Signals go to the program's other threads.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    auto& early = session.early;
+    for (;;) {
+        // In the background the terminal's bytes are the shell's: then only the wake pipe is
+        // watched, a while at a time.
+        const bool foreground = in_foreground();
+        pollfd watched[2] = {{early.wake[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (poll(watched, foreground ? 2 : 1, foreground ? -1 : 100) < 0 && errno != EINTR) return;
+        if (watched[0].revents != 0) return;
+        if (!foreground || watched[1].revents == 0) continue;
+        std::uint8_t buffer[256];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count > 0) {
+            early.arrivals.push_back({{buffer, buffer + count}, Clock::now()});
+        } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+            early.lost_with = count == 0 ? 0 : errno;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::size_t> read_input(std::optional<Clock::time_point> deadline) {
+    if (session.input_lost) return std::nullopt;
+    std::uint8_t buffer[256];
+    const int polled = wait_for_input(deadline);
+    if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
+    if (polled > 0) {
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count > 0) {
+            if (session.input_tty)
+                session.input.add({buffer, static_cast<std::size_t>(count)}, Clock::now());
+            else
+                session.piped.insert(session.piped.end(), buffer, buffer + count);
+            return static_cast<std::size_t>(count);
+        }
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+        session.error_text = why_lost(count == 0 ? 0 : errno);
+    } else {
+        session.error_text = why_lost(errno);
+    }
+    session.input_lost = true;
+    return std::nullopt;
+}
+
+void start_early_input() {
+    auto& early = session.early;
+    if (pipe(early.wake) != 0) return;
+    try {
+        early.thread = std::thread(take_in_early);
+    } catch (const std::system_error&) {
+        // Without a thread the bytes are stamped at the first wait, as they are read.
+        close(early.wake[0]);
+        close(early.wake[1]);
+        return;
+    }
+    (void)std::atexit(stop_early_input);  // fails only when the C library is out of room
+}
+
+void stop_early_input() {
+    auto& early = session.early;
+    if (!early.thread.joinable()) return;
+    const char wake = 0;
+    while (::write(early.wake[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+    early.thread.join();
+    close(early.wake[0]);
+    close(early.wake[1]);
+    for (const auto& [bytes, arrived] : early.arrivals) session.input.add(bytes, arrived);
+    early.arrivals = {};
+    if (early.lost_with) {
+        session.input_lost = true;
+        session.error_text = why_lost(*early.lost_with);
+    }
+}
+
+}  // namespace traktory::console
