@@ -64,7 +64,8 @@ bool clear();
 // glyphs in its character set (posix: the locale's, UTF-8 or single bytes with ASCII
 // stand-ins; win32: the system's ANSI code page), and only the four controls as controls.
 // posix: an LF after anything but CR goes out as ESC D where the terminal can clear, and
-// the text written since the last clear is kept, to be shown again after a stop. To a file
+// the lines written since the last clear are kept as the cells they show, no more than
+// the screen holds at the terminal's size, to be shown again after a stop. To a file
 // or a pipe, posix writes the characters as to a terminal, with lines ended by LF alone;
 // win32 writes the bytes as they are. web: as posix to a UTF-8 terminal that can clear; it
 // fails only on a page without a terminal.

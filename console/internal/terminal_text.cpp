@@ -27,11 +27,16 @@ std::string terminal_text(std::string_view text, const TerminalCharset& charset,
             // BS and CR act as they are; printable ASCII is the same in every character set.
             out += ch;
         } else {
-            out += charset.utf8 ? cp437_to_utf8(c) : charset.glyphs[c];
+            out += glyph(c, charset);
         }
         previous = ch;
     }
     return out;
+}
+
+std::string glyph(std::uint8_t c, const TerminalCharset& charset) {
+    if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+    return charset.utf8 ? cp437_to_utf8(c) : charset.glyphs[c];
 }
 
 }  // namespace traktory

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,10 +69,18 @@ std::string as_shown(std::string_view text) {
     return terminal_text(text, session.charset, session.output_tty, moves_by_escapes);
 }
 
+// The terminal's size as it tells it, or the common 24 x 80 where it does not.
+ScreenSize screen_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return {};
+    return {size.ws_row, size.ws_col};
+}
+
 // After a stop the shell has written over the screen: show again what it showed.
 void show_again() {
     if (!session.output_tty || session.clear_sequence.empty()) return;
-    write_all(session.clear_sequence + as_shown(session.shown));
+    write_all(session.clear_sequence + session.shown.redraw());
 }
 
 }  // namespace
@@ -108,7 +117,7 @@ bool clear() {
 }
 
 bool write(std::string_view text) {
-    if (session.output_tty) session.shown += text;
+    if (session.output_tty) session.shown.write(text, session.charset, screen_size());
     return write_all(as_shown(text));
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/internal/screen_copy.h"
 #include "console/internal/terminal_charset.h"
 #include "console/posix/terminal_mode.h"
 #include "keys/terminal_keys.h"
@@ -47,7 +48,7 @@ struct ConsoleSession {
     } early;
 
     // What the console shows since it was last cleared, to show it again after a stop.
-    std::string shown;
+    ScreenCopy shown;
     // Why the last call failed.
     std::string error_text;
 };

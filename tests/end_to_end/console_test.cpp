@@ -20,7 +20,9 @@ std::vector<std::string> driver(const std::string& mode) {
 
 TEST(Console, ShowsWritelnsAfterClearingTheScreen) {
     PtyProcess p(driver("screen"));
-    ASSERT_TRUE(p.wait_for_text("CR"));
+    // The last line's end (CR LF, the LF sent as CR LF by the terminal) comes after the line,
+    // at times to a read of its own.
+    ASSERT_TRUE(p.wait_for([&] { return p.output().find("CR\r\r\n") != std::string::npos; }));
     auto& s = p.screen();
     EXPECT_EQ(s.row(0), "bellless");
     EXPECT_EQ(s.row(1), "bacX");
@@ -90,6 +92,47 @@ TEST(Console, KeysTypedBeforeTheFirstReadKeepTheirTimes) {
     EXPECT_EQ(p.screen().row(2), "13");
     p.send("q");
     EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+// Home and End pasted into a line echo it again and again: after a stop the console shows
+// again what the screen holds, not all that was ever echoed. (A line that fits its row: one
+// that wraps shows as the terminal moves BS over a wrap, which differs between terminals.)
+TEST(Console, AfterAStopShowsAgainOnlyWhatTheScreenHolds) {
+    PtyProcess p(driver("readln"), {}, true);
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    const std::string line(70, 'a');
+    p.send(line);
+    ASSERT_TRUE(p.wait_for([&] { return p.output().ends_with(line); }));
+    // Sent a part at a time, each echoed whole before the next: the echo fills the terminal
+    // faster than its input.
+    const std::string home_and_end = "\x1b[H\x1b[F";
+    for (int part = 0; part < 70; ++part) {
+        const std::size_t echoed = p.output().size();
+        std::string keys;
+        for (int i = 0; i < 100; ++i) keys += home_and_end;
+        p.send(keys);
+        ASSERT_TRUE(
+            p.wait_for([&] { return p.output().size() >= echoed + std::size_t{100} * 2 * 70; }));
+    }
+    p.send("\x1a");  // Ctrl+Z
+    ASSERT_TRUE(p.wait_for([&] { return p.stopped(); }, 5000));
+    p.drain();
+    const auto rows = p.screen().rows();
+    const int row = p.screen().cursor_row(), column = p.screen().cursor_col();
+    p.screen().feed("\r\n[1]+  Stopped\r\n$ fg\r\n");  // the shell writes meanwhile
+    const std::size_t before_continue = p.output().size();
+    kill(p.pid(), SIGCONT);
+    ASSERT_TRUE(p.wait_for([&] {
+        return p.screen().rows() == rows && p.screen().cursor_row() == row &&
+               p.screen().cursor_col() == column;
+    })) << p.screen().text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    p.drain();
+    EXPECT_LT(p.output().size() - before_continue, 24u * 80 + 100);
+    EXPECT_EQ(p.screen().rows(), rows);
+    EXPECT_EQ(p.screen().row(1), line);
+    p.send("\r");
+    EXPECT_TRUE(p.wait_for_text("done"));
 }
 
 TEST(Console, ReadlnEchoesAndEditsTheLine) {

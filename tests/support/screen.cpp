@@ -2,8 +2,12 @@
 
 namespace testing_support {
 
-Screen::Screen(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(rows, std::vector<char32_t>(cols, U' ')) {}
+Screen::Screen(int rows, int cols, Backspace backspace)
+    : rows_(rows),
+      cols_(cols),
+      backspace_(backspace),
+      cells_(rows, std::vector<char32_t>(cols, U' ')),
+      wrapped_(rows, false) {}
 
 void Screen::line_feed() {
     if (row_ + 1 < rows_) {
@@ -12,10 +16,13 @@ void Screen::line_feed() {
     }
     cells_.erase(cells_.begin());
     cells_.emplace_back(cols_, U' ');
+    wrapped_.erase(wrapped_.begin());
+    wrapped_.push_back(false);
 }
 
 void Screen::put(char32_t c) {
     if (wrap_pending_) {
+        wrapped_[row_] = true;
         col_ = 0;
         line_feed();
         wrap_pending_ = false;
@@ -39,8 +46,10 @@ void Screen::feed(std::string_view bytes) {
                 escape_.clear();
             } else if (escape_.size() > 2 && b >= 0x40 && b <= 0x7E) {
                 if (escape_ == "\x1b[H") row_ = col_ = 0;
-                if (escape_ == "\x1b[2J")
+                if (escape_ == "\x1b[2J") {
                     for (auto& r : cells_) r.assign(cols_, U' ');
+                    wrapped_.assign(rows_, false);
+                }
                 wrap_pending_ = false;
                 escape_.clear();
             } else if (escape_.size() == 2 && b != '[') {
@@ -66,7 +75,12 @@ void Screen::feed(std::string_view bytes) {
                 wrap_pending_ = false;
                 break;
             case '\b':
-                if (col_ > 0) --col_;
+                if (col_ > 0) {
+                    --col_;
+                } else if (backspace_ == goes_back_over_a_wrap && row_ > 0 && wrapped_[row_ - 1]) {
+                    --row_;
+                    col_ = cols_ - 1;
+                }
                 wrap_pending_ = false;
                 break;
             case 7:
