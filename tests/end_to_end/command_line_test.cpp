@@ -31,11 +31,32 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
 }
 
 TEST(CommandLine, HelpOrVersionThatCannotBeWrittenEndsWith217) {
+    const struct {
+        const char* output;
+        const char* why;
+    } outputs[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
     for (const char* option : {"--help", "--version"}) {
-        EXPECT_EQ(shell(std::string("$T ") + option + " > /dev/full"),
-                  (std::pair<std::string, int>{
-                      "Runtime error 217: console output failed: No space left on device\n", 217}))
-            << option;
+        for (const auto& output : outputs) {
+            EXPECT_EQ(
+                shell(std::string("$T ") + option + " " + output.output),
+                (std::pair<std::string, int>{
+                    std::string("Runtime error 217: console output failed: ") + output.why + "\n",
+                    217}))
+                << option << " " << output.output;
+        }
+    }
+}
+
+// An argument's control bytes would act on the terminal that shows the error (this one
+// switches it to its alternate screen): they are shown as escapes.
+TEST(CommandLine, AnArgumentsControlBytesReachNoTerminal) {
+    for (const char* args : {"\"$E\"", "\"-$E\"", "--scale \"$E\"", "--size=\"$E\""}) {
+        PtyProcess p({"/bin/sh", "-c", std::string("E=$(printf '\\033[?1049h\\233J'); $T ") + args},
+                     {std::string("T=") + TRAKTORY_BINARY});
+        EXPECT_EQ(p.wait_exit().code, 2) << args;
+        EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << args;
+        EXPECT_EQ(p.output().find('\x9b'), std::string::npos) << args;
+        EXPECT_NE(p.output().find(R"(\x1b[?1049h\x9bJ")"), std::string::npos) << p.output();
     }
 }
 

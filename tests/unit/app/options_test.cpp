@@ -66,4 +66,34 @@ TEST(Options, NameWhatIsWrongInOneLine) {
     for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
 }
 
+// What an argument holds is shown, never sent to the terminal to act on it.
+TEST(Options, ShowControlBytesOfAnArgumentAsEscapes) {
+    const struct {
+        std::string_view arg;
+        const char* shown;
+    } cases[] = {
+        {"\x1b[?1049h", R"("\x1b[?1049h")"},  // the alternate screen
+        {"a\x07\x08\x7f", R"("a\x07\x08\x7f")"},
+        {"\x9b"
+         "2J",
+         R"("\x9b2J")"},  // CSI in a Latin-1 terminal
+        {"\xc2\x9b"
+         "2J",
+         R"("\xc2\x9b2J")"},  // CSI as UTF-8
+        {"\xc2\xa0\xc4\x8d\xe2\x95\x94\xf0\x9f\x9a\x9c",
+         "\"\xc2\xa0\xc4\x8d\xe2\x95\x94\xf0\x9f\x9a\x9c\""},
+        {"\xe9t\xe9", R"("\xe9t\xe9")"},        // Latin-1, not UTF-8
+        {"\xc0\xaf", R"("\xc0\xaf")"},          // a slash, too long a form
+        {"\xed\xa0\x80", R"("\xed\xa0\x80")"},  // a surrogate
+        {"\xe2\x95", R"("\xe2\x95")"},          // a character cut short
+        {R"(a"b\c)", R"("a\"b\\c")"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = parse({c.arg}).error;
+        EXPECT_EQ(error, std::string("unexpected argument ") + c.shown) << c.shown;
+        EXPECT_EQ(parse({"--scale", c.arg}).error,
+                  std::string("--scale needs a whole number from 1 to 8, not ") + c.shown);
+    }
+}
+
 }  // namespace
