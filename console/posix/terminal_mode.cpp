@@ -169,7 +169,10 @@ void take_terminal() {
 }
 
 bool in_foreground() {
-    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+    const pid_t owner = tcgetpgrp(STDIN_FILENO);
+    // A terminal that is not the process's controlling one (as after setsid) has no job
+    // control to stop a read or a change of its modes.
+    return owner == getpgrp() || (owner == -1 && errno == ENOTTY);
 }
 
 }  // namespace traktory::console

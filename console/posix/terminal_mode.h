@@ -29,8 +29,8 @@ struct TerminalModes {
 // session.continued is set.
 void take_terminal();
 
-// Whether the program's process group owns the terminal, so that it may set its modes and
-// read from it.
+// Whether the program's process group owns the terminal, or the terminal is not the
+// process's controlling one, so that it may set its modes and read from it.
 bool in_foreground();
 
 }  // namespace traktory::console

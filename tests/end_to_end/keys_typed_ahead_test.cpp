@@ -24,6 +24,8 @@ struct TypedAheadCase {
     void (*picture)();
     // What the console shows of them, line ends as LF.
     std::string lines;
+    // What starts the program, with its arguments; with none the test starts it itself.
+    std::vector<std::string> launcher = {};
 };
 
 class KeysTypedAhead : public ::testing::TestWithParam<TypedAheadCase> {};
@@ -31,7 +33,7 @@ class KeysTypedAhead : public ::testing::TestWithParam<TypedAheadCase> {};
 TEST_P(KeysTypedAhead, AreHandledInOrder) {
     REQUIRE_XVFB();
     const auto& c = GetParam();
-    Program program;
+    Program program(ProgramSetup{.launcher = c.launcher});
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
     if (c.during_race) program.start_race();
@@ -69,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
             "DuringARace", true, {"5ab\r4"}, [] { ClearDevice(); }, "Nespravna volba\nab\n"},
         // Esc: a wrong key and a line; Enter ends the line; 9 ends the program.
         TypedAheadCase{
-            "AnEscDuringARace", true, {"\x1b", "\r", "9"}, nullptr, "Nespravna volba\n\n"}),
+            "AnEscDuringARace", true, {"\x1b", "\r", "9"}, nullptr, "Nespravna volba\n\n"},
+        // setsid: the terminal is not the program's controlling one, and has no job control.
+        TypedAheadCase{"AnEscDuringARaceUnderSetsid",
+                       true,
+                       {"\x1b", "\r", "9"},
+                       nullptr,
+                       "Nespravna volba\n\n",
+                       {"/usr/bin/setsid", "-w"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

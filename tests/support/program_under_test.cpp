@@ -37,7 +37,8 @@ Program::Program(const ProgramSetup& setup)
         if (!client_->wait_for_window_manager()) return;
     }
     if (setup.before_start) setup.before_start(*client_);
-    std::vector<std::string> argv{setup.binary};
+    std::vector<std::string> argv = setup.launcher;
+    argv.push_back(setup.binary);
     argv.insert(argv.end(), setup.args.begin(), setup.args.end());
     if (!setup.shell.empty()) {
         std::string line = setup.shell + " exec";

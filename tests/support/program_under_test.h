@@ -35,6 +35,9 @@ struct ProgramSetup {
     // Shell commands run first, in the process that then becomes the program (such as
     // "ulimit -v 400000 &&"); the parent stays the test, not an interactive shell.
     std::string shell;
+    // A program that starts the program, with its arguments before the program's name
+    // ({"setsid", "-w"}).
+    std::vector<std::string> launcher;
     bool job_control = false;
     std::string window_manager;  // started first and waited for, when not empty
     // What the test does on the X server before the program starts.
