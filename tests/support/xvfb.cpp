@@ -67,12 +67,21 @@ Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int dep
     if (!number.empty()) display_ = ":" + number;
 }
 
+// A server asked to end may still be busy starting (it runs xkbcomp, for one); after a few
+// seconds it is killed, so that no test waits on it for good.
 void Xvfb::kill_server() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) != 0) {
+            pid_ = -1;
+            return;
+        }
+        usleep(10000);
     }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 Xvfb::~Xvfb() {
