@@ -111,6 +111,8 @@ void X11ImageSender::convert(const Surface& surface, Rect area, int top, int row
 // Each rectangle takes the next free stretch of the ring, so the server may still be reading
 // earlier ones; before the ring starts over, one round trip makes sure it has read them all.
 void X11ImageSender::send_shared(::Window window, GC gc, const Surface& surface, Rect area) {
+    // A surface with no pixels (a window narrower than its scale) has nothing to send.
+    if (area.empty()) return;
     const int width = area.width() * scale_;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
     const std::size_t source_row_bytes = row_bytes * scale_;
