@@ -1,5 +1,7 @@
 #include "graph/internal/window_thread.h"
 
+#include <algorithm>
+
 namespace traktory {
 
 WindowThread::WindowThread(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
@@ -49,6 +51,21 @@ Rect WindowThread::canvas_area(WindowArea damaged) const {
     const int n = choice_.scale;
     return intersect({window.left / n, window.top / n, window.right / n, window.bottom / n},
                      canvas_.surface.bounds());
+}
+
+WindowArea WindowThread::chosen_client_within(long room_width, long room_height) const {
+    long width = choice_.width, height = choice_.height;
+    if (width > room_width || height > room_height) {
+        // The smaller of the two ratios room / chosen, compared crosswise.
+        if (room_width * height <= room_height * width) {
+            height = std::max(1L, height * room_width / width);
+            width = room_width;
+        } else {
+            width = std::max(1L, width * room_height / height);
+            height = room_height;
+        }
+    }
+    return {0, 0, static_cast<int>(width), static_cast<int>(height)};
 }
 
 void WindowThread::fit_canvas(int client_width, int client_height) {

@@ -44,6 +44,10 @@ class WindowThread : public Window {
     WindowArea window_area(Rect canvas_area) const;
     // The canvas pixels that a damaged area of the window shows.
     Rect canvas_area(WindowArea damaged) const;
+    // The chosen client size where it fits the room a screen leaves for it, else the
+    // largest client of the same shape that fits (at least a pixel each way), to show the
+    // canvas resampled.
+    WindowArea chosen_client_within(long room_width, long room_height) const;
     // Sizes the canvas to the window's client area, in whole blocks. A chosen window that
     // came out smaller than chosen (the screen had no room for it) keeps the chosen canvas,
     // resampled to the client area.

@@ -173,18 +173,8 @@ class Win32Window final : public WindowThread {
         AdjustWindowRect(&frame, style, FALSE);
         const long room_width = (work.right - work.left) - (frame.right - frame.left);
         const long room_height = (work.bottom - work.top) - (frame.bottom - frame.top);
-        long width = choice_.width, height = choice_.height;
-        if (width > room_width || height > room_height) {
-            // The smaller of the two ratios room / chosen, compared crosswise.
-            if (room_width * height <= room_height * width) {
-                height = std::max(1L, height * room_width / width);
-                width = room_width;
-            } else {
-                width = std::max(1L, width * room_height / height);
-                height = room_height;
-            }
-        }
-        RECT area{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+        const WindowArea client = chosen_client_within(room_width, room_height);
+        RECT area{0, 0, client.width, client.height};
         AdjustWindowRect(&area, style, FALSE);
         return area;
     }

@@ -184,18 +184,9 @@ class X11Window final : public WindowThread {
         const XRectangle work = work_area(display);
         const long room_width = work.width - frame.left - frame.right;
         const long room_height = work.height - frame.top - frame.bottom;
-        long width = choice_.width, height = choice_.height;
-        if (width > room_width || height > room_height) {
-            // The smaller of the two ratios room / chosen, compared crosswise.
-            if (room_width * height <= room_height * width) {
-                height = std::max(1L, height * room_width / width);
-                width = room_width;
-            } else {
-                width = std::max(1L, width * room_height / height);
-                height = room_height;
-            }
-        }
-        return {0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+        const WindowArea client = chosen_client_within(room_width, room_height);
+        return {0, 0, static_cast<unsigned short>(client.width),
+                static_cast<unsigned short>(client.height)};
     }
 
     // A window manager that did not tell its frame beforehand has put it around the window
