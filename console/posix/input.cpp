@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 int wait_for_input(std::optional<Clock::time_point> deadline) {
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     const timespec left = deadline ? time_until(*deadline, Clock::now()) : timespec{};
-    return ppoll(&ready, 1, deadline ? &left : nullptr, nullptr);
+    return ppoll(&ready, 1, deadline ? &left : nullptr, &session.waiting_mask);
 }
 
 std::string why_lost(int error) {

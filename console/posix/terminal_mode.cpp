@@ -165,6 +165,10 @@ void take_terminal() {
     take_over_ending_signals();
     if (at_default(SIGTSTP)) install(SIGTSTP, on_stop_signal, SA_RESTART);
     install(SIGCONT, on_continue_signal, SA_RESTART);
+    sigset_t continue_signal;
+    sigemptyset(&continue_signal);
+    sigaddset(&continue_signal, SIGCONT);
+    pthread_sigmask(SIG_BLOCK, &continue_signal, &session.waiting_mask);
     apply_keywise_mode();
 }
 
