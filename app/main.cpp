@@ -30,6 +30,9 @@ int print(const std::string& text) {
 
 }  // namespace
 
+// The screen the landscape and the race were drawn for.
+constexpr int kPictureWidth = 1366, kPictureHeight = 768;
+
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0), argv + argc);
     const auto [options, error] = parse_options(args, std::getenv("GDK_SCALE"));
@@ -38,8 +41,13 @@ int main(int argc, char** argv) {
     if (options.version) return print("traktory " TRAKTORY_VERSION "\n");
 
     traktory::init_console();
-    traktory::choose_window({options.scale, options.width.value_or(0), options.height.value_or(0),
-                             traktory::draw_icon()});
+    traktory::choose_window({.scale = options.scale,
+                             .scale_from_desktop = options.scale_from_desktop,
+                             .picture_width = kPictureWidth,
+                             .picture_height = kPictureHeight,
+                             .width = options.width.value_or(0),
+                             .height = options.height.value_or(0),
+                             .icon = traktory::draw_icon()});
     Randomize();
     DetectGraph(GD, GM);
     InitGraph(GD, GM, "");

@@ -85,7 +85,10 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
     // The desktop's scale where it is a usable number; anything else there is ignored, as
     // GTK programs ignore it.
     if (gdk_scale)
-        if (const auto scale = number(gdk_scale, 1, kMaxScale)) options.scale = *scale;
+        if (const auto scale = number(gdk_scale, 1, kMaxScale)) {
+            options.scale = *scale;
+            options.scale_from_desktop = true;
+        }
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -114,6 +117,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
                 return parsed;
             }
             options.scale = *scale;
+            options.scale_from_desktop = false;
         } else if (arg == "--size") {
             if (!parse_size(*value, options)) {
                 parsed.error =
@@ -131,6 +135,13 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
             parsed.error = std::string(arg) + " takes no value";
             return parsed;
         }
+    }
+    // A window smaller than one block of the scale would leave nothing to draw on.
+    if (options.width && !options.scale_from_desktop &&
+        (*options.width < options.scale || *options.height < options.scale)) {
+        parsed.error = "--size " + std::to_string(*options.width) + "x" +
+                       std::to_string(*options.height) + " is smaller than one block of --scale " +
+                       std::to_string(options.scale);
     }
     return parsed;
 }

@@ -9,8 +9,9 @@
 #include <string_view>
 
 struct Options {
-    int scale = 1;             // each surface pixel shown as scale x scale screen pixels
-    std::optional<int> width;  // a normal window of this client size, not the largest
+    int scale = 1;                    // each surface pixel shown as scale x scale screen pixels
+    bool scale_from_desktop = false;  // GDK_SCALE's, not --scale's
+    std::optional<int> width;         // a normal window of this client size, not the largest
     std::optional<int> height;
     bool help = false;
     bool version = false;

@@ -30,9 +30,13 @@ namespace traktory {
 // How InitGraph is to open the window, chosen on the command line: each surface pixel shown
 // as a scale x scale block of screen pixels, and a normal window whose client area is
 // width x height instead of the largest window the screen allows (0 x 0); and the drawing
-// the window's icon is made from (none when empty).
+// the window's icon is made from (none when empty). A scale that is the desktop's, not the
+// user's, is lowered as far as needed for the surface to hold the picture the program draws
+// (picture_width x picture_height), where the window allows.
 struct WindowChoice {
     int scale = 1;
+    bool scale_from_desktop = false;
+    int picture_width = 0, picture_height = 0;
     int width = 0, height = 0;
     Surface icon;
 };

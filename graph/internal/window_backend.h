@@ -42,7 +42,8 @@
 // Neither a failed request nor a lost window system (the X server ends or drops the
 // connection) ends the process: the backend ignores the one, and after the other makes no
 // further call on the connection, not even to free it, and behaves as after the close
-// request.
+// request. No call waits on the window system without a bound: one that has not moved for a
+// few seconds (on X11: read nothing, or not answered a round trip, for 3 s) counts as lost.
 
 #include <chrono>
 #include <cstdint>
@@ -109,15 +110,16 @@ class Window {
 WindowMode detect_window_mode();
 
 // Starts the window thread, which opens the window in the mode (the choice: the size of a
-// chosen window, and the scale), sizes the canvas to its client area divided by the scale,
-// paints it from the canvas (black, as a new surface is) and reports back; returns once the
-// window has shown itself (on X11: its first exposure, or after a few seconds without one,
-// for a window manager that does not map it), on the program's thread, without the canvas
-// lock. On failure it says why where the user sees it (standard error on X11, with the
-// reason the display did not open; a message box on Windows; standard error on the web,
-// which the page shows in its console) and returns nullptr. web: the maximized window's
-// client area is the page's viewport (the console lies over the picture's bottom); the
-// canvas is sized and painted at once.
+// chosen window, and the scale), sizes the canvas to its client area divided by the scale
+// (a desktop's scale lowered as WindowChoice says; at least one pixel either way), paints it from
+// the canvas (black, as a new surface is; on X11 the window's black background shows it without a
+// request) and reports back; returns once the window has shown itself (on X11: its first exposure,
+// or after a few seconds without one, for a window manager that does not map it), on the program's
+// thread, without the canvas lock. On failure it says why where the user sees it (standard error on
+// X11, with the reason the display did not open; a message box on Windows; standard error on the
+// web, which the page shows in its console) and returns nullptr. web: the maximized window's client
+// area is the page's viewport (the console lies over the picture's bottom); the canvas is sized and
+// painted at once.
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory

@@ -5,7 +5,7 @@
 namespace traktory {
 
 WindowThread::WindowThread(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
-    : mode_(mode), choice_(choice), canvas_(canvas) {}
+    : mode_(mode), choice_(choice), canvas_(canvas), scale_(choice.scale) {}
 
 bool WindowThread::start() {
     std::promise<bool> ready;
@@ -39,7 +39,7 @@ WindowArea WindowThread::window_area(Rect canvas_area) const {
         const Rect shown = resample_->target_area(canvas_area);
         return {shown.left, shown.top, shown.width(), shown.height()};
     }
-    const int n = choice_.scale;
+    const int n = scale_;
     return {canvas_area.left * n, canvas_area.top * n, canvas_area.width() * n,
             canvas_area.height() * n};
 }
@@ -48,7 +48,7 @@ Rect WindowThread::canvas_area(WindowArea damaged) const {
     const Rect window{damaged.x, damaged.y, damaged.x + damaged.width - 1,
                       damaged.y + damaged.height - 1};
     if (resample_) return resample_->source_area(window);
-    const int n = choice_.scale;
+    const int n = scale_;
     return intersect({window.left / n, window.top / n, window.right / n, window.bottom / n},
                      canvas_.surface.bounds());
 }
@@ -69,14 +69,19 @@ WindowArea WindowThread::chosen_client_within(long room_width, long room_height)
 }
 
 void WindowThread::fit_canvas(int client_width, int client_height) {
-    const int n = choice_.scale;
+    scale_ = choice_.scale;
+    if (choice_.scale_from_desktop)
+        while (scale_ > 1 && (client_width / scale_ < choice_.picture_width ||
+                              client_height / scale_ < choice_.picture_height))
+            --scale_;
+    const int n = scale_;
     if (mode_ == WindowMode::chosen &&
         (client_width < choice_.width || client_height < choice_.height)) {
-        canvas_.surface = Surface(choice_.width / n, choice_.height / n);
-        resample_.emplace(canvas_.surface.width, canvas_.surface.height, client_width,
-                          client_height);
+        canvas_.surface = Surface(std::max(1, choice_.width / n), std::max(1, choice_.height / n));
+        resample_.emplace(canvas_.surface.width, canvas_.surface.height, std::max(1, client_width),
+                          std::max(1, client_height));
     } else {
-        canvas_.surface = Surface(client_width / n, client_height / n);
+        canvas_.surface = Surface(std::max(1, client_width / n), std::max(1, client_height / n));
     }
 }
 

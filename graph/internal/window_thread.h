@@ -48,10 +48,13 @@ class WindowThread : public Window {
     // largest client of the same shape that fits (at least a pixel each way), to show the
     // canvas resampled.
     WindowArea chosen_client_within(long room_width, long room_height) const;
-    // Sizes the canvas to the window's client area, in whole blocks. A chosen window that
-    // came out smaller than chosen (the screen had no room for it) keeps the chosen canvas,
-    // resampled to the client area.
+    // Settles the scale for the window's client area and sizes the canvas to it, in whole
+    // blocks, never smaller than one pixel whatever the window system gave. A chosen window
+    // that came out smaller than chosen (the screen had no room for it) keeps the chosen
+    // canvas, resampled to the client area.
     void fit_canvas(int client_width, int client_height);
+    // The side of the block that shows one canvas pixel, settled by fit_canvas.
+    int scale() const { return scale_; }
     // A resampled window that the window manager gave another size shows the canvas at that
     // size; whether it had to change.
     bool follow_client_size(int client_width, int client_height);
@@ -76,6 +79,7 @@ class WindowThread : public Window {
 
     ChangedAreas changed_;
     std::optional<Resample> resample_;
+    int scale_;
     std::thread thread_;
 };
 

@@ -1,85 +1,127 @@
 #include "graph/x11/display_failure.h"
 
-#include <netdb.h>
+#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
+
+#include "graph/x11/server_probe.h"
+#include "graph/x11/server_wait.h"
 
 namespace traktory {
 namespace {
 
-// Why the display cannot be opened. answered: a server took the connection, so it is there
-// but would not let this client in.
-struct DisplayFailure {
-    std::string why;
-    bool answered = false;
+// The parts of DISPLAY, or nothing when it is not a display name.
+std::optional<DisplayName> display_name(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const std::string numbers = text.substr(colon + 1);
+    const auto dot = numbers.find('.');
+    const std::string number = numbers.substr(0, dot);
+    const std::string screen = dot == std::string::npos ? "0" : numbers.substr(dot + 1);
+    auto whole = [](const std::string& digits) {
+        return !digits.empty() && digits.size() <= 4 &&
+               digits.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!whole(number) || !whole(screen)) return std::nullopt;
+    return DisplayName{text, text.substr(0, colon), std::stoi(number), std::stoi(screen)};
+}
+
+// Xlib's connection writes the server's refusal straight to standard error; it is taken from
+// there, so that it becomes part of the one line that says why.
+struct OpenAttempt {
+    Display* display;
+    std::string said;
 };
 
-// Tries the connection again by hand, over the socket Xlib would use, to learn what the
-// system said.
-DisplayFailure display_failure() {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) return {"cannot open a display (DISPLAY is not set)"};
-    const std::string display = name;
-    const auto colon = display.rfind(':');
-    const std::string host = colon == std::string::npos ? "" : display.substr(0, colon);
-    const std::string number =
-        colon == std::string::npos
-            ? ""
-            : display.substr(colon + 1, display.find('.', colon) - colon - 1);
-    auto failed = [&](const std::string& why) {
-        return DisplayFailure{"cannot open display \"" + display + "\" (" + why + ")"};
-    };
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-        return failed("not a display name such as :0");
-    int fd = -1;
-    int error = 0;
-    if (host.empty() || host == "unix") {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = "/tmp/.X11-unix/X" + number;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) error = errno;
-        if (error == ENOENT) {
-            close(fd);
-            return failed("no X server is running on it");
-        }
-    } else {
-        addrinfo hints{};
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const std::string port = std::to_string(6000 + std::stoi(number.substr(0, 4)));
-        if (const int e = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); e != 0)
-            return failed(gai_strerror(e));
-        fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(fd, found->ai_addr, found->ai_addrlen) != 0) error = errno;
-        freeaddrinfo(found);
+OpenAttempt open_taking_what_is_said() {
+    int said[2];
+    const int error_output = dup(STDERR_FILENO);
+    if (error_output < 0 || pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (error_output >= 0) close(error_output);
+        return {XOpenDisplay(nullptr), ""};
     }
-    if (fd >= 0) close(fd);
-    if (error == ECONNREFUSED) return failed("connection refused");
-    if (error != 0) return failed(std::strerror(error));
-    DisplayFailure refused =
-        failed("the server refused the connection; is this user allowed on it?");
-    refused.answered = true;
-    return refused;
+    dup2(said[1], STDERR_FILENO);
+    OpenAttempt attempt{XOpenDisplay(nullptr), ""};
+    dup2(error_output, STDERR_FILENO);
+    close(error_output);
+    close(said[1]);
+    char text[512];
+    for (ssize_t n; (n = read(said[0], text, sizeof text)) > 0;)
+        attempt.said.append(text, static_cast<std::size_t>(n));
+    close(said[0]);
+    for (char& c : attempt.said)
+        if (c == '\n') c = ' ';
+    attempt.said.erase(attempt.said.find_last_not_of(' ') + 1);
+    return attempt;
 }
 
 }  // namespace
 
 OpenedDisplay open_display() {
+    const char* variable = std::getenv("DISPLAY");
+    if (!variable || !*variable) return {nullptr, "cannot open a display (DISPLAY is not set)"};
+    const std::string text = variable;
+    auto failed = [&](const std::string& why) {
+        return OpenedDisplay{nullptr, "cannot open display \"" + text + "\" (" + why + ")"};
+    };
+    const auto name = display_name(text);
+    if (!name) return failed("not a display name such as :0");
+
     constexpr int kAttempts = 50;
     constexpr auto kPause = std::chrono::milliseconds(20);
+    using Answer = ServerProbe::Answer;
     for (int attempt = 1;; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) return {display, ""};
-        const DisplayFailure failure = display_failure();
-        if (!failure.answered || attempt == kAttempts) return {nullptr, failure.why};
+        ServerProbe probe = probe_server(*name);
+        switch (probe.answer) {
+            case Answer::cannot_connect:
+                return failed(probe.why);
+            case Answer::silent:
+                close_probe(probe);
+                return failed("the server did not answer within " +
+                              std::to_string(kServerPatience.count()) + " s");
+            case Answer::not_x11:
+                close_probe(probe);
+                return failed("the server's answer is not the X protocol");
+            case Answer::hung_up:
+                close_probe(probe);
+                if (attempt == kAttempts)
+                    return failed("the server closed the connection without answering");
+                std::this_thread::sleep_for(kPause);
+                continue;
+            case Answer::accepted:
+                if (name->screen >= probe.screens) {
+                    close_probe(probe);
+                    return failed("the server has no screen " + std::to_string(name->screen) +
+                                  "; its screens are 0 to " + std::to_string(probe.screens - 1));
+                }
+                break;
+            case Answer::refused:
+                break;
+        }
+        // The probe stays connected meanwhile, so that the server keeps a client and does not
+        // reset under the real connection.
+        const OpenAttempt opened = open_taking_what_is_said();
+        close_probe(probe);
+        if (opened.display) return {opened.display, ""};
+        if (!opened.said.empty())
+            return failed("the server refused the connection: " + opened.said);
+        // Xlib says nothing when the system gives it no socket: the system is asked again.
+        if (const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); fd < 0)
+            return failed(std::strerror(errno));
+        else
+            close(fd);
+        if (attempt == kAttempts) {
+            if (probe.answer == Answer::refused)
+                return failed("the server refused the connection: " + probe.why);
+            return failed("the server refused the connection; is this user allowed on it?");
+        }
         std::this_thread::sleep_for(kPause);
     }
 }

@@ -11,12 +11,13 @@ namespace traktory {
 
 struct OpenedDisplay {
     Display* display = nullptr;
-    std::string failure;  // why there is none
+    std::string failure;  // why there is none, in one line
 };
 
-// Opens the display. An X server resets itself when its last client leaves (unless started
-// with -noreset) and drops the connections that arrive meanwhile; a server that is there
-// is therefore asked again for a moment before its refusal counts.
+// Opens the display once its server has answered a probe of this side's own within a few
+// seconds. An X server resets itself when its last client leaves (unless started with
+// -noreset) and drops the connections that arrive meanwhile; a server that hangs up is
+// therefore asked again for a moment before that counts.
 OpenedDisplay open_display();
 
 }  // namespace traktory

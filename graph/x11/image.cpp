@@ -14,10 +14,6 @@
 namespace traktory {
 namespace {
 
-// Big enough for a frame's worth of tractor shapes many times over; a larger area goes in
-// strips. The size does not grow with the screen.
-constexpr std::size_t kRingBytes = 1 << 20;
-
 bool attach_failed = false;
 
 int note_attach_error(Display*, XErrorEvent*) {
@@ -28,8 +24,16 @@ int note_attach_error(Display*, XErrorEvent*) {
 }  // namespace
 
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
-                               std::vector<unsigned long> pixels, int scale)
-    : display_(display), visual_(visual), depth_(depth), pixels_(std::move(pixels)), scale_(scale) {
+                               std::vector<unsigned long> pixels, int scale, ::Window window,
+                               const Surface& surface, bool in_blocks, const ConnectionRoom& room,
+                               const bool& connected)
+    : display_(display),
+      visual_(visual),
+      depth_(depth),
+      pixels_(std::move(pixels)),
+      scale_(scale),
+      window_(window),
+      room_(room) {
     for (int i = 0; i < 256; ++i) pixels32_[i] = static_cast<std::uint32_t>(pixels_[i]);
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display_, &count);
@@ -39,17 +43,23 @@ X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                         ImageByteOrder(display_) ==
                             (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     if (formats) XFree(formats);
-    if (native32_ && XShmQueryExtension(display_)) attach_ring();
+    if (in_blocks && native32_ && XShmQueryExtension(display_)) attach_frame(surface, connected);
 }
 
 X11ImageSender::~X11ImageSender() {
-    if (ring_) shmdt(ring_);
+    if (frame_.data) shmdt(frame_.data);
 }
 
-// The server can attach only where it shares this machine's memory; a failed attach is
-// reported as an error, so it is watched for.
-bool X11ImageSender::attach_ring() {
-    segment_.shmid = shmget(IPC_PRIVATE, kRingBytes, IPC_CREAT | 0600);
+// The frame holds every pixel of the picture at its place, so an area is written where it
+// shows and never over another that the server may not have read yet: nothing waits for the
+// server to finish an image. An area written again before the server has read it shows the
+// newer pixels, which the request that follows sends anyway. The server can attach only where
+// it shares this machine's memory; a failed attach is reported as an error, so it is watched
+// for.
+bool X11ImageSender::attach_frame(const Surface& surface, const bool& connected) {
+    const int width = surface.width * scale_, height = surface.height * scale_;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (segment_.shmid < 0) return false;
     void* memory = shmat(segment_.shmid, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
@@ -58,11 +68,10 @@ bool X11ImageSender::attach_ring() {
     }
     segment_.shmaddr = static_cast<char*>(memory);
     segment_.readOnly = True;
-    XSync(display_, False);
     attach_failed = false;
     auto* previous = XSetErrorHandler(note_attach_error);
-    const bool attached =
-        XShmAttach(display_, &segment_) && (XSync(display_, False), true) && !attach_failed;
+    const bool attached = XShmAttach(display_, &segment_) &&
+                          server_answers(display_, room_, window_, connected) && !attach_failed;
     XSetErrorHandler(previous);
     // Both sides hold it now; the system frees it when both have let go.
     shmctl(segment_.shmid, IPC_RMID, nullptr);
@@ -70,32 +79,44 @@ bool X11ImageSender::attach_ring() {
         shmdt(segment_.shmaddr);
         return false;
     }
-    ring_ = segment_.shmaddr;
+    frame_.width = width;
+    frame_.height = height;
+    frame_.format = ZPixmap;
+    frame_.data = segment_.shmaddr;
+    frame_.byte_order = ImageByteOrder(display_);
+    frame_.bitmap_unit = 32;
+    frame_.bitmap_bit_order = BitmapBitOrder(display_);
+    frame_.bitmap_pad = 32;
+    frame_.depth = depth_;
+    frame_.bytes_per_line = width * 4;
+    frame_.bits_per_pixel = 32;
+    frame_.red_mask = visual_->red_mask;
+    frame_.green_mask = visual_->green_mask;
+    frame_.blue_mask = visual_->blue_mask;
+    frame_.obdata = reinterpret_cast<XPointer>(&segment_);
     return true;
 }
 
 void X11ImageSender::release(bool server_alive) {
-    if (!ring_) return;
+    if (!frame_.data) return;
     if (server_alive) XShmDetach(display_, &segment_);
-    shmdt(ring_);
-    ring_ = nullptr;
+    shmdt(frame_.data);
+    frame_.data = nullptr;
 }
 
-void X11ImageSender::send(::Window window, GC gc, const Surface& surface, Rect area) {
-    const std::size_t source_row_bytes =
-        static_cast<std::size_t>(area.width()) * scale_ * scale_ * 4;
-    if (ring_ && source_row_bytes <= kRingBytes)
-        send_shared(window, gc, surface, area);
-    else
-        send_plain(window, gc, surface, area);
+bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
+    if (!frame_.data) return send_plain(gc, surface, area);
+    send_shared(gc, surface, area);
+    return true;
 }
 
-void X11ImageSender::convert(const Surface& surface, Rect area, int top, int rows, char* target,
-                             std::size_t row_bytes) const {
+void X11ImageSender::convert(const Surface& surface, Rect area, char* target,
+                             std::size_t stride) const {
     const int width = area.width();
-    for (int y = 0; y < rows; ++y) {
-        const std::uint8_t* source = surface.row(top + y) + area.left;
-        char* first = target + static_cast<std::size_t>(y) * scale_ * row_bytes;
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * scale_ * 4;
+    for (int y = 0; y < area.height(); ++y) {
+        const std::uint8_t* source = surface.row(area.top + y) + area.left;
+        char* first = target + static_cast<std::size_t>(y) * scale_ * stride;
         auto* out = reinterpret_cast<std::uint32_t*>(first);
         if (scale_ == 1) {
             for (int x = 0; x < width; ++x) out[x] = pixels32_[source[x]];
@@ -104,72 +125,53 @@ void X11ImageSender::convert(const Surface& surface, Rect area, int top, int row
                 for (int i = 0; i < scale_; ++i) *out++ = pixels32_[source[x]];
         }
         for (int copy = 1; copy < scale_; ++copy)
-            std::memcpy(first + copy * row_bytes, first, row_bytes);
+            std::memcpy(first + copy * stride, first, row_bytes);
     }
 }
 
-// Each rectangle takes the next free stretch of the ring, so the server may still be reading
-// earlier ones; before the ring starts over, one round trip makes sure it has read them all.
-void X11ImageSender::send_shared(::Window window, GC gc, const Surface& surface, Rect area) {
-    // A surface with no pixels (a window narrower than its scale) has nothing to send.
-    if (area.empty()) return;
+void X11ImageSender::send_shared(GC gc, const Surface& surface, Rect area) {
+    const int x = area.left * scale_, y = area.top * scale_;
+    const auto stride = static_cast<std::size_t>(frame_.bytes_per_line);
+    convert(surface, area, frame_.data + static_cast<std::size_t>(y) * stride + std::size_t{4} * x,
+            stride);
+    XShmPutImage(display_, window_, gc, &frame_, x, y, x, y,
+                 static_cast<unsigned>(area.width() * scale_),
+                 static_cast<unsigned>(area.height() * scale_), False);
+}
+
+// In strips that each fit the connection, so that no write waits on a server that stopped
+// reading.
+bool X11ImageSender::send_plain(GC gc, const Surface& surface, Rect area) {
     const int width = area.width() * scale_;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    const std::size_t source_row_bytes = row_bytes * scale_;
-    const int rows_per_strip = static_cast<int>(std::min<std::size_t>(
-        static_cast<std::size_t>(area.height()), kRingBytes / source_row_bytes));
+    const std::size_t strip_row_bytes = std::max<std::size_t>(row_bytes * scale_, 1);
+    const int rows_per_strip =
+        static_cast<int>(std::max<std::size_t>(1, room_.largest_write() / strip_row_bytes));
     for (int top = area.top; top <= area.bottom; top += rows_per_strip) {
         const int rows = std::min(rows_per_strip, area.bottom - top + 1);
-        const std::size_t bytes = source_row_bytes * rows;
-        if (ring_used_ + bytes > kRingBytes) {
-            XSync(display_, False);
-            ring_used_ = 0;
+        if (!room_.wait_for(strip_row_bytes * rows)) return false;
+        const Rect strip{area.left, top, area.right, top + rows - 1};
+        const int height = rows * scale_;
+        XImage* image =
+            XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
+        if (!image) return true;
+        plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
+        image->data = plain_.data();
+        if (native32_) {
+            convert(surface, strip, plain_.data(), static_cast<std::size_t>(image->bytes_per_line));
+        } else {
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* source = surface.row(top + y / scale_) + area.left;
+                for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x / scale_]]);
+            }
         }
-        char* data = ring_ + ring_used_;
-        convert(surface, area, top, rows, data, row_bytes);
-        XImage image{};
-        image.width = width;
-        image.height = rows * scale_;
-        image.format = ZPixmap;
-        image.data = data;
-        image.byte_order = ImageByteOrder(display_);
-        image.bitmap_unit = 32;
-        image.bitmap_bit_order = BitmapBitOrder(display_);
-        image.bitmap_pad = 32;
-        image.depth = depth_;
-        image.bytes_per_line = static_cast<int>(row_bytes);
-        image.bits_per_pixel = 32;
-        image.red_mask = visual_->red_mask;
-        image.green_mask = visual_->green_mask;
-        image.blue_mask = visual_->blue_mask;
-        image.obdata = reinterpret_cast<XPointer>(&segment_);
-        XShmPutImage(display_, window, gc, &image, 0, 0, area.left * scale_, top * scale_, width,
-                     rows * scale_, False);
-        ring_used_ += (bytes + 63) & ~std::size_t{63};
+        XPutImage(display_, window_, gc, image, 0, 0, area.left * scale_, top * scale_, width,
+                  height);
+        image->data = nullptr;
+        XDestroyImage(image);
+        XFlush(display_);
     }
-}
-
-void X11ImageSender::send_plain(::Window window, GC gc, const Surface& surface, Rect area) {
-    const int width = area.width() * scale_;
-    const int height = area.height() * scale_;
-    XImage* image =
-        XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
-    if (!image) return;
-    plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
-    image->data = plain_.data();
-    if (native32_) {
-        convert(surface, area, area.top, area.height(), plain_.data(),
-                static_cast<std::size_t>(image->bytes_per_line));
-    } else {
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* source = surface.row(area.top + y / scale_) + area.left;
-            for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x / scale_]]);
-        }
-    }
-    XPutImage(display_, window, gc, image, 0, 0, area.left * scale_, area.top * scale_, width,
-              height);
-    image->data = nullptr;
-    XDestroyImage(image);
+    return true;
 }
 
 unsigned long X11ImageSender::blend_pixel(const Rgb& c) {
@@ -190,25 +192,34 @@ unsigned long X11ImageSender::blend_pixel(const Rgb& c) {
 }
 
 // A resampled window changes only in small areas (the race's figures) once it is shown, so
-// the pixels go inside the requests.
-void X11ImageSender::send(::Window window, GC gc, const Surface& surface, const Resample& resample,
-                          Rect area) {
+// the pixels go inside the requests, in strips that each fit the connection.
+bool X11ImageSender::send(GC gc, const Surface& surface, const Resample& resample, Rect area) {
     const Rect shown = resample.target_area(area);
-    if (shown.empty()) return;
-    XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, shown.width(),
-                                 shown.height(), 32, 0);
-    if (!image) return;
-    plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * shown.height());
-    image->data = plain_.data();
+    if (shown.empty()) return true;
+    const std::size_t row_bytes = static_cast<std::size_t>(shown.width()) * 4;
+    const int rows_per_strip =
+        static_cast<int>(std::max<std::size_t>(1, room_.largest_write() / row_bytes));
     blended_.resize(static_cast<std::size_t>(shown.width()));
-    for (int y = 0; y < shown.height(); ++y) {
-        resample.row(surface, shown.top + y, shown.left, shown.right, blended_.data());
-        for (int x = 0; x < shown.width(); ++x) XPutPixel(image, x, y, blend_pixel(blended_[x]));
+    for (int top = shown.top; top <= shown.bottom; top += rows_per_strip) {
+        const int rows = std::min(rows_per_strip, shown.bottom - top + 1);
+        if (!room_.wait_for(row_bytes * rows)) return false;
+        XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, shown.width(),
+                                     rows, 32, 0);
+        if (!image) return true;
+        plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * rows);
+        image->data = plain_.data();
+        for (int y = 0; y < rows; ++y) {
+            resample.row(surface, top + y, shown.left, shown.right, blended_.data());
+            for (int x = 0; x < shown.width(); ++x)
+                XPutPixel(image, x, y, blend_pixel(blended_[x]));
+        }
+        XPutImage(display_, window_, gc, image, 0, 0, shown.left, top,
+                  static_cast<unsigned>(shown.width()), static_cast<unsigned>(rows));
+        image->data = nullptr;
+        XDestroyImage(image);
+        XFlush(display_);
     }
-    XPutImage(display_, window, gc, image, 0, 0, shown.left, shown.top,
-              static_cast<unsigned>(shown.width()), static_cast<unsigned>(shown.height()));
-    image->data = nullptr;
-    XDestroyImage(image);
+    return true;
 }
 
 }  // namespace traktory

@@ -1,7 +1,8 @@
 #pragma once
 
-// Sends rectangles of the canvas to an X window: through a ring of shared memory where the
-// server offers the MIT-SHM extension on this machine, else inside the requests.
+// Sends rectangles of the canvas to an X window: through a frame of shared memory as large
+// as the window's picture where the server offers the MIT-SHM extension on this machine,
+// else inside the requests.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -15,37 +16,42 @@
 #include "graph/internal/resample.h"
 #include "graph/palette.h"
 #include "graph/surface.h"
+#include "graph/x11/server_wait.h"
 
 namespace traktory {
 
 class X11ImageSender {
   public:
     // pixels: the screen pixel of each palette index; scale: the side of the block of screen
-    // pixels that shows one surface pixel.
+    // pixels that shows one surface pixel; window: the window the images go to, which the
+    // connection created; surface: the canvas it shows, in blocks (else resampled, which
+    // needs no frame); room: the connection's; connected: false once the connection's server
+    // is gone.
     X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels,
-                   int scale);
+                   int scale, ::Window window, const Surface& surface, bool in_blocks,
+                   const ConnectionRoom& room, const bool& connected);
     X11ImageSender(const X11ImageSender&) = delete;
     X11ImageSender& operator=(const X11ImageSender&) = delete;
     ~X11ImageSender();
 
     // Converts the area of the surface and queues it for the window, at the window's
-    // scale; the caller flushes.
-    void send(::Window window, GC gc, const Surface& surface, Rect area);
+    // scale; the caller flushes. False when the server took none of it in kServerPatience.
+    bool send(GC gc, const Surface& surface, Rect area);
     // The same for a window that shows the surface resampled: the window pixels that show
     // some of the area.
-    void send(::Window window, GC gc, const Surface& surface, const Resample& resample, Rect area);
+    bool send(GC gc, const Surface& surface, const Resample& resample, Rect area);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
 
     unsigned long pixel(std::uint8_t index) const { return pixels_[index]; }
 
   private:
-    bool attach_ring();
-    // Rows top .. top + rows - 1 of the area as 32-bit screen pixels, scaled, at target.
-    void convert(const Surface& surface, Rect area, int top, int rows, char* target,
-                 std::size_t row_bytes) const;
-    void send_shared(::Window window, GC gc, const Surface& surface, Rect area);
-    void send_plain(::Window window, GC gc, const Surface& surface, Rect area);
+    bool attach_frame(const Surface& surface, const bool& connected);
+    // The area as 32-bit screen pixels, scaled, its top left pixel at target and a row
+    // stride bytes below the one above.
+    void convert(const Surface& surface, Rect area, char* target, std::size_t stride) const;
+    void send_shared(GC gc, const Surface& surface, Rect area);
+    bool send_plain(GC gc, const Surface& surface, Rect area);
     // The screen pixel of a blend of the palette's colours: on a visual other than true
     // colour, that of the nearest palette colour, remembered for the next time.
     unsigned long blend_pixel(const Rgb& colour);
@@ -56,11 +62,12 @@ class X11ImageSender {
     std::vector<unsigned long> pixels_;
     std::array<std::uint32_t, 256> pixels32_{};  // the same, for 32-bit images
     int scale_;
+    ::Window window_;
+    const ConnectionRoom& room_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
 
     XShmSegmentInfo segment_{};
-    char* ring_ = nullptr;
-    std::size_t ring_used_ = 0;
+    XImage frame_{};  // the whole picture in the shared memory, when attached
     std::vector<char> plain_;
     std::vector<Rgb> blended_;
     std::unordered_map<std::uint32_t, unsigned long> nearest_;

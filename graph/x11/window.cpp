@@ -9,19 +9,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/window_thread.h"
 #include "graph/x11/colours.h"
 #include "graph/x11/display_failure.h"
 #include "graph/x11/image.h"
+#include "graph/x11/server_wait.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
@@ -29,19 +34,18 @@
 namespace traktory {
 namespace {
 
-// The connections this backend keeps beyond one window's life.
-struct KeptConnections {
-    // The connection DetectGraph opened, kept for the window: closing it could leave the
-    // server without clients, and resetting, just when the window connects.
-    std::optional<OpenedDisplay> detected;
-    // The connection to a server that went away. Xlib cannot free it safely any more, so it
-    // is left alone until the process ends; kept here, it stays reachable and leak checkers
-    // do not count it as lost.
-    struct {
-        Display* display = nullptr;
-        GC gc = nullptr;
-    } lost;
-} kept_connections;
+// The connection DetectGraph opened, kept for the window: closing it could leave the server
+// without clients, and resetting, just when the window connects.
+std::optional<OpenedDisplay> detected_connection;
+
+// The connection to a server that went away or stopped answering. Xlib cannot free it safely
+// any more, so it is left alone until the process ends; held here, it stays reachable and
+// leak checkers do not count it as lost. Nothing reads it, so its fields are volatile, or the
+// compiler would drop the writes.
+struct LostConnection {
+    Display* volatile display = nullptr;
+    GC volatile gc = nullptr;
+} lost_connection;
 
 // Xlib's own handlers end the process; neither a failed request nor a lost server may.
 int ignore_x_error(Display*, XErrorEvent*) {
@@ -62,11 +66,14 @@ void note_server_lost(Display*, void* connected) {
 // the descriptors its thread waits on. Used under the canvas lock.
 struct OsResources {
     Display* display = nullptr;
-    bool connected = false;  // false once the server is gone
+    bool connected = false;  // false once the server is gone or has stopped answering
     ::Window window = 0;
+    int width = 0, height = 0;  // the window's, as the server last reported them
     GC gc = nullptr;
     Atom delete_window = 0;
-    ::Window terminal = 0;  // the terminal the program was started from, kept in front
+    ::Window terminal = 0;              // the terminal the program was started from, kept in front
+    std::vector<unsigned long> pixels;  // the screen pixel of each palette index
+    std::unique_ptr<ConnectionRoom> room;
     std::unique_ptr<X11ImageSender> sender;
     int wake[2] = {-1, -1};  // a pipe that the program's thread writes to
     int timer = -1;          // runs out when pending changes are due
@@ -99,10 +106,15 @@ class X11Window final : public WindowThread {
     // blends their edges, so there they go as pixels too.
     void send(const ChangedAreas& changes) override {
         if (resample()) {
-            for (const Fill& f : changes.fills()) push(f.area);
-            for (const Rect& area : changes.rects()) push(area);
+            for (const Fill& f : changes.fills()) repaint(f.area);
+            for (const Rect& area : changes.rects()) repaint(area);
             return;
         }
+        constexpr std::size_t kFillBytes = 32, kImageBytes = 40;
+        const std::size_t requests =
+            changes.fills().size() * kFillBytes + changes.rects().size() * kImageBytes;
+        if (!os_.room->wait_for(std::min(requests, os_.room->largest_write())))
+            return give_up_on_server();
         for (const Fill& f : changes.fills()) {
             const WindowArea area = window_area(f.area);
             XSetForeground(os_.display, os_.gc, os_.sender->pixel(f.colour));
@@ -110,8 +122,15 @@ class X11Window final : public WindowThread {
                            static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
         }
         for (const Rect& area : changes.rects())
-            os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
+            if (!os_.sender->send(os_.gc, canvas_.surface, area)) return give_up_on_server();
         flush_requests();
+    }
+
+    // A server that has not read for kServerPatience is taken for lost, as one that is gone:
+    // the window thread ends and the connection is left alone.
+    void give_up_on_server() {
+        os_.connected = false;
+        wake();
     }
 
     void run(std::promise<bool>& ready) override {
@@ -119,31 +138,34 @@ class X11Window final : public WindowThread {
         sigset_t all;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, nullptr);
-        bool shown;
+        std::string failure;
         {
             std::lock_guard guard(canvas_.lock);
             os_.timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-            shown = os_.timer >= 0 && pipe2(os_.wake, O_CLOEXEC | O_NONBLOCK) == 0 && create() &&
-                    wait_until_shown();
-            if (!shown) disconnect();
+            if (os_.timer < 0 || pipe2(os_.wake, O_CLOEXEC | O_NONBLOCK) != 0)
+                failure = std::string("cannot open a window (") + std::strerror(errno) + ")";
+            else
+                failure = create();
+            if (failure.empty() && !wait_until_shown())
+                failure = "the X server went away while the window was being shown";
+            if (!failure.empty()) disconnect();
         }
-        if (!shown) (void)std::fputs("Window creation failed\n", stderr);
-        ready.set_value(shown);
-        if (shown) handle_events();
+        if (!failure.empty())
+            (void)std::fprintf(stderr, "traktory: %s\nWindow creation failed\n", failure.c_str());
+        ready.set_value(failure.empty());
+        if (failure.empty()) handle_events();
     }
 
     // Connects (or takes the connection DetectGraph opened), creates the window in the size
-    // the mode asks for and maps it.
-    bool create() {
-        const OpenedDisplay opened = kept_connections.detected
-                                         ? *std::exchange(kept_connections.detected, std::nullopt)
+    // the mode asks for and maps it; why it could not, if it could not.
+    std::string create() {
+        const OpenedDisplay opened = detected_connection
+                                         ? *std::exchange(detected_connection, std::nullopt)
                                          : open_display();
         os_.display = opened.display;
-        if (!os_.display) {
-            (void)std::fprintf(stderr, "traktory: %s\n", opened.failure.c_str());
-            return false;
-        }
+        if (!os_.display) return opened.failure;
         os_.connected = true;
+        os_.room = std::make_unique<ConnectionRoom>(os_.display);
         XSetErrorHandler(ignore_x_error);
         XSetIOErrorHandler(ignore_io_error);
         XSetIOErrorExitHandler(os_.display, note_server_lost, &os_.connected);
@@ -152,9 +174,8 @@ class X11Window final : public WindowThread {
         const int screen = DefaultScreen(display);
         Visual* visual = DefaultVisual(display, screen);
         const int depth = DefaultDepth(display, screen);
-        os_.sender = std::make_unique<X11ImageSender>(display, visual, depth,
-                                                      pixel_table(display, visual), choice_.scale);
-        const unsigned long black = os_.sender->pixel(0);
+        os_.pixels = pixel_table(display, visual);
+        const unsigned long black = os_.pixels[0];
         XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display, screen)),
                         static_cast<unsigned short>(DisplayHeight(display, screen))};
         if (mode_ == WindowMode::maximized) area = work_area(display);
@@ -169,13 +190,15 @@ class X11Window final : public WindowThread {
         os_.window = XCreateWindow(display, RootWindow(display, screen), area.x, area.y, area.width,
                                    area.height, 0, depth, InputOutput, visual,
                                    CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
-        if (os_.window == 0) return false;
+        if (os_.window == 0) return "the X server made no window";
+        os_.width = area.width;
+        os_.height = area.height;
         os_.gc = XCreateGC(display, os_.window, 0, nullptr);
-        if (!os_.gc) return false;
+        if (!os_.gc) return "the X server made no graphics context";
         os_.delete_window = set_window_properties(display, os_.window, mode_, area, choice_.icon);
         os_.terminal = terminal_window(display);
         XMapWindow(display, os_.window);
-        return true;
+        return "";
     }
 
     // The chosen client size, or where the work area has no room for it in its frame, the
@@ -199,9 +222,11 @@ class X11Window final : public WindowThread {
             XResizeWindow(os_.display, os_.window, fits.width, fits.height);
     }
 
-    // Waits for the first exposure; the client area's size then is the surface's size. A
-    // window manager that is still starting may drop the map request, so it is repeated,
-    // and after a few seconds the window is left to paint itself whenever it shows.
+    // Waits for the first exposure; the client area's size then, as the server last
+    // reported it, is the surface's size. A window manager that is still starting may drop
+    // the map request, so it is repeated, and after a few seconds the window is left to
+    // paint itself whenever it shows. The window's background is black, as the canvas is:
+    // nothing needs to be sent for it.
     bool wait_until_shown() {
         constexpr int kRemapMs = 500;
         constexpr int kMapAttempts = 10;
@@ -211,6 +236,10 @@ class X11Window final : public WindowThread {
                 XEvent event;
                 XNextEvent(os_.display, &event);
                 exposed = event.type == Expose;
+                if (event.type == ConfigureNotify && event.xconfigure.window == os_.window) {
+                    os_.width = event.xconfigure.width;
+                    os_.height = event.xconfigure.height;
+                }
             }
             if (!os_.connected) return false;
             if (exposed) break;
@@ -222,15 +251,15 @@ class X11Window final : public WindowThread {
         }
         // The window manager put the new window in front; the menu's terminal goes back there.
         if (os_.terminal != 0) stack_below(os_.display, os_.window, os_.terminal);
-        ::Window root;
-        int x, y;
-        unsigned width, height, border, depth;
-        if (!XGetGeometry(os_.display, os_.window, &root, &x, &y, &width, &height, &border, &depth))
-            return false;
-        fit_canvas(static_cast<int>(width), static_cast<int>(height));
-        if (mode_ == WindowMode::chosen) fit_chosen_into_frame(width, height);
-        push(canvas_.surface.bounds());
-        XSync(os_.display, False);
+        fit_canvas(os_.width, os_.height);
+        if (mode_ == WindowMode::chosen)
+            fit_chosen_into_frame(static_cast<unsigned>(os_.width),
+                                  static_cast<unsigned>(os_.height));
+        flush_requests();
+        os_.sender = std::make_unique<X11ImageSender>(
+            os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
+            DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, scale(), os_.window,
+            canvas_.surface, resample() == nullptr, *os_.room, os_.connected);
         return os_.connected;
     }
 
@@ -250,7 +279,8 @@ class X11Window final : public WindowThread {
             std::uint64_t expired;
             const bool due = read(os_.timer, &expired, sizeof expired) > 0;
             if (os_.stopping) break;
-            while (showing() && XPending(os_.display) > 0) {
+            // Everything written was flushed already: reading is all that is left to do.
+            while (showing() && XEventsQueued(os_.display, QueuedAfterReading) > 0) {
                 XEvent event;
                 XNextEvent(os_.display, &event);
                 handle(event);
@@ -267,11 +297,11 @@ class X11Window final : public WindowThread {
     void handle(const XEvent& event) {
         if (event.type == ConfigureNotify) {
             if (follow_client_size(event.xconfigure.width, event.xconfigure.height))
-                push(canvas_.surface.bounds());
+                repaint(canvas_.surface.bounds());
         } else if (event.type == Expose) {
             const XExposeEvent& e = event.xexpose;
             const Rect area = canvas_area({e.x, e.y, e.width, e.height});
-            if (!area.empty()) push(area);
+            if (!area.empty()) repaint(area);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == os_.delete_window) {
             disconnect();
@@ -279,16 +309,21 @@ class X11Window final : public WindowThread {
     }
 
     // Ends the window and the connection. A connection whose server is gone is kept as it
-    // is: Xlib is not safe to call on it any more, not even to close it.
+    // is: Xlib is not safe to call on it any more, not even to close it. Closing waits for
+    // the server, so it is asked first whether it still answers.
     void disconnect() {
         if (!os_.display) return;
+        if (os_.connected && os_.window != 0 &&
+            !server_answers(os_.display, *os_.room, os_.window, os_.connected))
+            os_.connected = false;
         if (os_.sender) os_.sender->release(os_.connected);
         if (os_.connected) {
             if (os_.window != 0) XDestroyWindow(os_.display, os_.window);
             XFreeGC(os_.display, os_.gc);
             XCloseDisplay(os_.display);
         } else {
-            kept_connections.lost = {os_.display, os_.gc};
+            lost_connection.display = os_.display;
+            lost_connection.gc = os_.gc;
         }
         os_.display = nullptr;
         os_.gc = nullptr;
@@ -296,12 +331,14 @@ class X11Window final : public WindowThread {
         os_.window = 0;
     }
 
-    // Sends a rectangle of the canvas and flushes it to the server.
-    void push(Rect area) {
-        if (const Resample* r = resample())
-            os_.sender->send(os_.window, os_.gc, canvas_.surface, *r, area);
-        else
-            os_.sender->send(os_.window, os_.gc, canvas_.surface, area);
+    // Sends a rectangle of the canvas again and flushes it to the server.
+    void repaint(Rect area) {
+        constexpr std::size_t kImageBytes = 40;
+        const Resample* r = resample();
+        const bool sent =
+            r ? os_.sender->send(os_.gc, canvas_.surface, *r, area)
+              : os_.room->wait_for(kImageBytes) && os_.sender->send(os_.gc, canvas_.surface, area);
+        if (!sent) return give_up_on_server();
         flush_requests();
     }
 
@@ -332,7 +369,7 @@ class X11Window final : public WindowThread {
 }  // namespace
 
 WindowMode detect_window_mode() {
-    auto& detected = kept_connections.detected;
+    auto& detected = detected_connection;
     if (!detected) detected = open_display();
     if (!detected->display) return WindowMode::maximized;
     return window_manager_running(detected->display) ? WindowMode::maximized : WindowMode::screen;

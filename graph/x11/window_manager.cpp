@@ -38,8 +38,10 @@ XRectangle work_area(Display* display) {
                            &data) == Success &&
         data && count == 4 && format == 32) {
         const auto* v = reinterpret_cast<const long*>(data);
-        area = {static_cast<short>(v[0]), static_cast<short>(v[1]),
-                static_cast<unsigned short>(v[2]), static_cast<unsigned short>(v[3])};
+        // An empty work area leaves no room for a window: the whole screen is better.
+        if (v[2] > 0 && v[3] > 0)
+            area = {static_cast<short>(v[0]), static_cast<short>(v[1]),
+                    static_cast<unsigned short>(v[2]), static_cast<unsigned short>(v[3])};
     }
     if (data) XFree(data);
     return area;

@@ -12,7 +12,8 @@ Atom atom(Display* display, const char* name);
 // Whether a window manager that follows the desktop's conventions runs on the screen.
 bool window_manager_running(Display* display);
 
-// The first desktop's work area, or the whole screen where the window manager gives none.
+// The first desktop's work area, or the whole screen where the window manager gives none
+// or an empty one.
 XRectangle work_area(Display* display);
 
 // The widths of a frame's four sides, and whether the window manager told them.

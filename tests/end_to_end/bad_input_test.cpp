@@ -1,10 +1,13 @@
 // Whatever the keyboard sends at the menu and into a line: wrong keys and what the line
-// read after them echoes, every byte, every escape sequence, a long paste.
+// read after them echoes, every byte, every escape sequence, a long paste; and option values
+// and screens that leave little or nothing to draw on.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "graph/graph.h"
 #include "keys/cp437.h"
@@ -91,5 +94,92 @@ TEST(BadInput, LongPasteIntoALine) {
             break;
     EXPECT_EQ(echoed, paste.substr(0, 254));
 }
+
+struct SurfaceCase {
+    const char* name;
+    int screen_width, screen_height;
+    std::vector<std::string> args, env;
+    // A window manager's work area announced on the screen, if any.
+    std::optional<std::pair<long, long>> work_area;
+    // The window's client area, and the surface the program then draws on at that scale.
+    int window_width, window_height, surface_width, surface_height, scale;
+};
+
+class Surface : public ::testing::TestWithParam<SurfaceCase> {};
+
+// The program draws on whatever is left, at least one pixel, and the desktop's scale only
+// as far as the picture (1366 x 768) still fits; keys 1 to 4 and 9 work.
+TEST_P(Surface, IsNeverEmptyAndHoldsThePictureWhereTheScreenDoes) {
+    REQUIRE_XVFB();
+    const auto& c = GetParam();
+    Program program(ProgramSetup{.width = c.screen_width,
+                                 .height = c.screen_height,
+                                 .args = c.args,
+                                 .env = c.env,
+                                 .before_start = [&](X11Client& client) {
+                                     if (c.work_area)
+                                         client.announce_work_area(0, 0, c.work_area->first,
+                                                                   c.work_area->second);
+                                 }});
+    ASSERT_TRUE(program.started()) << program.terminal().screen().text();
+    EXPECT_EQ(program.window().width, c.window_width);
+    EXPECT_EQ(program.window().height, c.window_height);
+    const auto picture = offscreen(c.surface_width, c.surface_height, scene);
+    EXPECT_TRUE(program.shows(
+        scaled(picture, c.surface_width, c.scale, c.window_width, c.window_height), 10000));
+    ASSERT_TRUE(program.press("1234", 60000));
+    program.terminal().send("9");
+    EXPECT_EQ(program.terminal().wait_exit().code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, Surface,
+    ::testing::Values(
+        SurfaceCase{"DesktopScaleOnASmallScreen",
+                    1366,
+                    768,
+                    {},
+                    {"GDK_SCALE=2"},
+                    std::nullopt,
+                    1366,
+                    768,
+                    1366,
+                    768,
+                    1},
+        SurfaceCase{"DesktopScaleLoweredToKeepThePicture",
+                    3840,
+                    2160,
+                    {},
+                    {"GDK_SCALE=3"},
+                    std::nullopt,
+                    3840,
+                    2160,
+                    1920,
+                    1080,
+                    2},
+        SurfaceCase{"DesktopScaleOnASmallChosenSize",
+                    1366,
+                    768,
+                    {"--size", "7x600"},
+                    {"GDK_SCALE=8"},
+                    std::nullopt,
+                    7,
+                    600,
+                    7,
+                    600,
+                    1},
+        SurfaceCase{"WorkAreaNarrowerThanTheScale",
+                    800,
+                    600,
+                    {"--scale", "2"},
+                    {},
+                    std::pair{1L, 600L},
+                    1,
+                    600,
+                    1,
+                    300,
+                    2},
+        SurfaceCase{"EmptyWorkArea", 800, 600, {}, {}, std::pair{0L, 0L}, 800, 600, 800, 600, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST(CommandLine, AnArgumentsControlBytesReachNoTerminal) {
 }
 
 TEST(CommandLine, AMistakeIsOneLineAndTheUsageOnStandardErrorWithCodeTwo) {
-    for (const char* args : {"--bogus", "stray", "--scale 0", "--size 10"}) {
+    for (const char* args :
+         {"--bogus", "stray", "--scale 0", "--size 10", "--size 1x1 --scale 2"}) {
         const auto [text, code] = shell(std::string("$T ") + args + " 2>&1 >/dev/null");
         EXPECT_EQ(code, 2) << args;
         EXPECT_EQ(text.rfind("traktory: ", 0), 0u) << text;

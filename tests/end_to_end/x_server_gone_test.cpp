@@ -1,7 +1,12 @@
 // The X server goes away under the program, at the menu or during a race: the program does
-// not end by itself, draws on into the backing image, and its menu and key 9 work.
+// not end by itself, draws on into the backing image, and its menu and key 9 work; the
+// connection it has to leave alone is not lost memory.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "tests/support/program_under_test.h"
 
@@ -28,5 +33,26 @@ TEST_P(XServerGone, TheProgramGoesOnAndEndsNormally) {
 INSTANTIATE_TEST_SUITE_P(Gone, XServerGone, ::testing::Values(false, true), [](const auto& info) {
     return std::string(info.param ? "DuringARace" : "AtTheMenu");
 });
+
+// Under valgrind: the connection left alone stays reachable until the end, so nothing is
+// definitely lost.
+TEST(XServerGone, LosesNoMemory) {
+    REQUIRE_PROGRAMS("Xvfb", "valgrind");
+    Xvfb server(800, 600);
+    ASSERT_TRUE(server.running());
+    PtyProcess p({"/bin/sh", "-c",
+                  std::string("exec valgrind -q --leak-check=full --show-leak-kinds=definite "
+                              "--errors-for-leak-kinds=definite --error-exitcode=99 ") +
+                      TRAKTORY_BINARY},
+                 {"DISPLAY=" + server.display()});
+    ASSERT_TRUE(p.wait_for_text("9) koniec", 60000)) << p.screen().text();
+    server.kill_server();
+    // The window thread sees the server gone and leaves the connection.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    p.send("9");
+    const auto status = p.wait_exit(60000);
+    ASSERT_FALSE(status.timed_out);
+    EXPECT_EQ(status.code, 0) << p.output();
+}
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include "tests/support/program_under_test.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "graph/internal/window_backend.h"
@@ -100,6 +103,28 @@ bool Program::press(const std::string& keys, int timeout_ms) {
 void Program::kill_server() {
     client_->abandon();
     server_.kill_server();
+}
+
+void Program::stop_server() {
+    kill(server_.pid(), SIGSTOP);
+}
+
+void Program::continue_server() {
+    kill(server_.pid(), SIGCONT);
+}
+
+long Program::window_thread_wakeups() const {
+    const pid_t pid = process_->pid();
+    long wakeups = 0;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        if (task.path().filename() == std::to_string(pid)) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                wakeups += std::stol(line.substr(line.find(':') + 1));
+    }
+    return wakeups;
 }
 
 bool Program::answers_wrong_key(const std::string& key, const std::string& echo) {

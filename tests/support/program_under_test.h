@@ -56,6 +56,13 @@ class Program {
     X11Client& client() { return *client_; }
     // Ends the X server under the program.
     void kill_server();
+    // Stops the X server, as a wedged one is, and lets it go on again; the test's own
+    // connection must not be used while the server is stopped.
+    void stop_server();
+    void continue_server();
+    // How many times the program's threads but the main one (the window thread) have slept
+    // and been woken again.
+    long window_thread_wakeups() const;
     const WindowInfo& window() const { return *window_; }
     std::vector<traktory::Rgb> pixels();
     // Waits until the window shows these pixels.

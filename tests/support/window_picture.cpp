@@ -33,8 +33,9 @@ std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int
     const int height = static_cast<int>(picture.size()) / width;
     std::vector<traktory::Rgb> out(static_cast<std::size_t>(scaled_width) * scaled_height,
                                    traktory::kDefaultPalette[kBlack]);
-    for (int y = 0; y < height * n; ++y)
-        for (int x = 0; x < width * n; ++x)
+    // Blocks that reach past the scaled picture's edge are cut there, as the window cuts them.
+    for (int y = 0; y < std::min(height * n, scaled_height); ++y)
+        for (int x = 0; x < std::min(width * n, scaled_width); ++x)
             out[static_cast<std::size_t>(y) * scaled_width + x] =
                 picture[static_cast<std::size_t>(y / n) * width + x / n];
     return out;

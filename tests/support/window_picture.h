@@ -14,7 +14,7 @@ namespace testing_support {
 // than the palette's, or a colormap that ran short, showed of it.
 std::vector<traktory::Rgb> in_palette(std::vector<traktory::Rgb> colours);
 // The picture with each pixel shown as a block of n x n pixels, in a picture of the given
-// size (what lies beyond the blocks black).
+// size (what lies beyond the blocks black, blocks past its edge cut there).
 std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int width, int n,
                                   int scaled_width, int scaled_height);
 // Which result text of a race the pixels show in rows 450 .. 465 from column 600, or "".

@@ -59,6 +59,17 @@ X11Client::~X11Client() {
         XCloseDisplay(display_);
 }
 
+void X11Client::announce_work_area(long x, long y, long width, long height) {
+    const Window root = DefaultRootWindow(display_);
+    XChangeProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&root),
+                    1);
+    const long area[] = {x, y, width, height};
+    XChangeProperty(display_, root, XInternAtom(display_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display_, False);
+}
+
 std::optional<WindowInfo> X11Client::search(Window parent, const std::string& title) {
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     Window root, up, *children = nullptr;
@@ -125,7 +136,12 @@ bool X11Client::wait_for_window_manager(int timeout_ms) {
                                &data) == Success &&
             data && count == 1;
         if (data) XFree(data);
-        if (found) return true;
+        if (found) {
+            // openbox announces itself a moment before it takes over new windows: one mapped
+            // in between shows unframed, and is taken over only afterwards.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;

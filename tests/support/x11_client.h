@@ -28,8 +28,12 @@ class X11Client {
     // The server is gone: the connection is never used again, not even to close it.
     void abandon() { server_lost_ = true; }
 
-    // Waits until a window manager has announced itself on the screen.
+    // Waits until a window manager has announced itself on the screen and takes new windows
+    // over.
     bool wait_for_window_manager(int timeout_ms = 10000);
+    // Announces a window manager on the screen, as one does, that gives this work area; no
+    // window manager runs.
+    void announce_work_area(long x, long y, long width, long height);
     // The window's _NET_WM_STATE atoms, by name.
     std::vector<std::string> states(Window id);
     // Waits up to timeout_ms for a shown window with this title, anywhere in the tree.

@@ -72,6 +72,8 @@ Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int dep
 void Xvfb::kill_server() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    // A server a test stopped takes the signal once it goes on.
+    kill(pid_, SIGCONT);
     for (int i = 0; i < 500; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) != 0) {
             pid_ = -1;

@@ -43,6 +43,15 @@ TEST(Options, ChooseTheWindowOrAskForHelpOrTheVersion) {
     }
 }
 
+// The desktop's scale gives way where the window is too small for it; the user's does not.
+TEST(Options, TellTheDesktopsScaleFromTheUsers) {
+    EXPECT_TRUE(parse({}, "2").options.scale_from_desktop);
+    EXPECT_TRUE(parse({"--size", "7x600"}, "8").options.scale_from_desktop);
+    EXPECT_EQ(parse({"--size", "7x600"}, "8").error, "");
+    EXPECT_FALSE(parse({"--scale", "2"}, "3").options.scale_from_desktop);
+    EXPECT_FALSE(parse({}, "huge").options.scale_from_desktop);
+}
+
 TEST(Options, NameWhatIsWrongInOneLine) {
     const struct {
         std::vector<std::string_view> args;
@@ -62,6 +71,8 @@ TEST(Options, NameWhatIsWrongInOneLine) {
          "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"40000x768\""},
         {{"--size", "-5x7"}, "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"-5x7\""},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--size", "1x1", "--scale", "2"}, "--size 1x1 is smaller than one block of --scale 2"},
+        {{"--scale=8", "--size=7x600"}, "--size 7x600 is smaller than one block of --scale 8"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << c.args[0];
 }

@@ -1,0 +1,88 @@
+#include "graph/x11/server_wait.h"
+
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace traktory {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the kernel still holds for the server to read.
+std::size_t unread(int fd) {
+    int bytes = 0;
+    if (ioctl(fd, SIOCOUTQ, &bytes) != 0) return 0;
+    return static_cast<std::size_t>(bytes);
+}
+
+int ms_until(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+Bool is_answer(Display*, XEvent* event, XPointer own) {
+    return event->type == ClientMessage && event->xclient.send_event &&
+           event->xclient.window == *reinterpret_cast<::Window*>(own) &&
+           event->xclient.message_type == None;
+}
+
+}  // namespace
+
+// Xlib's connection waits until the kernel reports room before each write, which it does once
+// no more than a quarter of the send buffer holds what the server has not read; a write then
+// goes through whole. What is sent in one go must therefore fit in that quarter, with the
+// kernel's own bookkeeping for each write.
+ConnectionRoom::ConnectionRoom(Display* display) : fd_(ConnectionNumber(display)) {
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    const bool known = getsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &bytes, &length) == 0 && bytes > 0;
+    limit_ = known ? static_cast<std::size_t>(bytes) / 4 : std::size_t{1} << 16;
+}
+
+bool ConnectionRoom::wait_for(std::size_t bytes) const {
+    constexpr std::size_t kWriteOverhead = 1024;
+    const std::size_t needed = bytes + kWriteOverhead;
+    const auto deadline = Clock::now() + kServerPatience;
+    while (unread(fd_) + needed > limit_) {
+        pollfd connection{fd_, POLLOUT, 0};
+        const int left = ms_until(deadline);
+        if (left == 0) return false;
+        if (poll(&connection, 1, left) > 0 && unread(fd_) + needed > limit_) {
+            // Room by the kernel's measure but not for all of it: a moment before asking again.
+            poll(nullptr, 0, 1);
+        }
+    }
+    return true;
+}
+
+bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,
+                    const bool& connected) {
+    constexpr std::size_t kSendEventBytes = 44;
+    if (!room.wait_for(kSendEventBytes)) return false;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = own;
+    message.xclient.message_type = None;
+    message.xclient.format = 32;
+    // With no event mask the server gives the event to the window's creator: this client.
+    XSendEvent(display, own, False, NoEventMask, &message);
+    XFlush(display);
+    const auto deadline = Clock::now() + kServerPatience;
+    for (;;) {
+        XEvent answer;
+        if (XCheckIfEvent(display, &answer, is_answer, reinterpret_cast<XPointer>(&own)))
+            return true;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        const int left = ms_until(deadline);
+        if (left == 0 || poll(&connection, 1, left) <= 0) return false;
+        if (connection.revents & (POLLHUP | POLLERR)) return false;
+        XEventsQueued(display, QueuedAfterReading);
+        if (!connected) return false;
+    }
+}
+
+}  // namespace traktory

@@ -1,0 +1,41 @@
+#pragma once
+
+// Waiting on the X server, never without a bound. Xlib has no timeouts: a request waits for
+// room on the connection, and a round trip for its answer, however long the server takes. A
+// server that is stopped or wedged would hold the program there for good, so whatever could
+// wait goes through here first, and a server that has not moved for kServerPatience counts
+// as lost.
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstddef>
+
+namespace traktory {
+
+constexpr std::chrono::seconds kServerPatience{3};
+
+// How much the connection takes before a write would wait for the server to read.
+class ConnectionRoom {
+  public:
+    explicit ConnectionRoom(Display* display);
+
+    // Whether the server has read enough of what was sent before for bytes more to go on the
+    // connection without blocking; waits for it to catch up for up to kServerPatience.
+    bool wait_for(std::size_t bytes) const;
+    // The most that one write may hand the connection for wait_for to keep its promise.
+    std::size_t largest_write() const { return limit_ / 2; }
+
+  private:
+    int fd_;
+    std::size_t limit_;  // what may lie unread before a write
+};
+
+// Whether the server answers a message sent to the window (one the connection created) within
+// kServerPatience: a round trip with a bound. It has then also handled every earlier request
+// and reported any error of theirs. Events that arrive meanwhile stay queued. connected: set
+// false by the connection's I/O error handler, after which the display is left alone.
+bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,
+                    const bool& connected);
+
+}  // namespace traktory

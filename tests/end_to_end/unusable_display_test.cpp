@@ -1,0 +1,146 @@
+// A display whose server is there but cannot be used: it never answers, refuses the client,
+// answers with something else, hangs up, has no such screen, or the program has no file
+// descriptors left. The program says why in one line within a few seconds, then the
+// library's lines, and ends with code 1, the terminal as it was.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "tests/support/fake_x11_server.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::vector<std::string> shell(const std::string& line) {
+    return {"/bin/sh", "-c", line + " " + TRAKTORY_BINARY};
+}
+
+// What a test connects the program to: the DISPLAY it gives it and what keeps that
+// display's server running.
+struct Server {
+    std::string display;
+    std::shared_ptr<void> keeps;
+};
+
+Server fake(FakeX11Server::Behaviour behaviour, const std::string& reason = "") {
+    auto server = std::make_shared<FakeX11Server>(behaviour, reason);
+    return {server->display(), server};
+}
+
+// A real server, with more arguments.
+Server xvfb(const std::vector<std::string>& extra = {}) {
+    auto server = std::make_shared<Xvfb>(800, 600, extra);
+    return {server->display(), server};
+}
+
+// A real server that lets in only the clients with its key, which the program lacks: an
+// authority file with one MIT-MAGIC-COOKIE-1 for any display.
+Server xvfb_without_keys() {
+    char path[] = "/tmp/traktory-auth-XXXXXX";
+    const int fd = mkstemp(path);
+    std::string entry;
+    auto counted = [&](const std::string& field) {
+        entry += static_cast<char>(field.size() >> 8);
+        entry += static_cast<char>(field.size() & 0xff);
+        entry += field;
+    };
+    entry = "\xff\xff";  // any family
+    counted("");
+    counted("");
+    counted("MIT-MAGIC-COOKIE-1");
+    counted(std::string(16, '\x5a'));
+    EXPECT_EQ(write(fd, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+    close(fd);
+    // The server reads the file again as it resets; it goes with the server.
+    struct WithFile {
+        explicit WithFile(std::string file) : path(std::move(file)) {}
+        ~WithFile() { std::filesystem::remove(path); }
+        WithFile(const WithFile&) = delete;
+        WithFile& operator=(const WithFile&) = delete;
+        std::string path;
+        Xvfb server{800, 600, {"-auth", path}};
+    };
+    auto server = std::make_shared<WithFile>(path);
+    return {server->server.display(), server};
+}
+
+struct ConnectionCase {
+    const char* name;
+    std::function<Server()> server;
+    std::string after_display;   // more of DISPLAY after the server's ":N"
+    std::string before_program;  // shell words before the program
+    // What the line before the library's lines says, with the display's name for %s.
+    std::string why;
+};
+
+class UnusableDisplay : public ::testing::TestWithParam<ConnectionCase> {};
+
+// Whatever the server does or does not say, the program says why in one line within a few
+// seconds, then the library's lines, and ends with 1, the terminal as it was.
+TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
+    REQUIRE_XVFB();
+    const auto& c = GetParam();
+    const Server server = c.server();
+    ASSERT_FALSE(server.display.empty());
+    const std::string display = server.display + c.after_display;
+    PtyProcess p(shell(c.before_program + " exec"),
+                 {"DISPLAY=" + display, "XAUTHORITY=/nonexistent"});
+    const auto start = std::chrono::steady_clock::now();
+    const auto status = p.wait_exit(20000);
+    ASSERT_FALSE(status.timed_out) << p.screen().text();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(status.code, 1);
+    std::string why = c.why;
+    if (const auto at = why.find("%s"); at != std::string::npos) why.replace(at, 2, display);
+    std::string lines = p.output();
+    std::erase(lines, '\r');
+    EXPECT_NE(lines.find("traktory: " + why +
+                         "\nWindow creation failed\n"
+                         "Error: Not in graphics mode (use InitGraph and test GraphResult "
+                         "afterwards)\n"),
+              std::string::npos)
+        << lines;
+    // Nothing else said, by the program or by Xlib.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+    EXPECT_TRUE(same_mode(p.mode(), p.initial_mode()));
+}
+
+using Behaviour = FakeX11Server::Behaviour;
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, UnusableDisplay,
+    ::testing::Values(
+        ConnectionCase{"ServerNeverAnswers", [] { return fake(Behaviour::silent); }, "", "",
+                       "cannot open display \"%s\" (the server did not answer within 3 s)"},
+        ConnectionCase{
+            "MaximumNumberOfClients",
+            [] { return fake(Behaviour::refuses, "Maximum number of clients reached"); }, "", "",
+            "cannot open display \"%s\" (the server refused the connection: Maximum number of "
+            "clients reached)"},
+        ConnectionCase{"NotAnXServer", [] { return fake(Behaviour::not_x11); }, "", "",
+                       "cannot open display \"%s\" (the server's answer is not the X protocol)"},
+        ConnectionCase{
+            "ServerHangsUpEveryTime", [] { return fake(Behaviour::hangs_up); }, "", "",
+            "cannot open display \"%s\" (the server closed the connection without answering)"},
+        ConnectionCase{"NoKeyForTheServer", xvfb_without_keys, "", "",
+                       "cannot open display \"%s\" (the server refused the connection: "
+                       "Authorization required, but no authorization protocol specified)"},
+        ConnectionCase{"ScreenThatDoesNotExist", [] { return xvfb(); }, ".5", "",
+                       "cannot open display \"%s\" (the server has no screen 5; its screens are "
+                       "0 to 0)"},
+        ConnectionCase{"FiveFileDescriptors", [] { return xvfb(); }, "", "ulimit -n 5;",
+                       "cannot open a window (Too many open files)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

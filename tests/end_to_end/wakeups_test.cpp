@@ -1,0 +1,39 @@
+// The window thread sleeps through a race and at the menu, at every scale: nothing the
+// server sends wakes it, and neither does the timer for pending drawing.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/program_under_test.h"
+
+namespace {
+
+using namespace testing_support;
+
+// Nothing the server sends during a race or at the menu wakes the window thread: the images
+// need no round trip at any scale, and the timer for pending drawing never runs out while the
+// program hands its picture over anyway.
+class Wakeups : public ::testing::TestWithParam<int> {};
+
+TEST_P(Wakeups, NoneOfTheWindowThreadDuringARaceOrAtTheMenu) {
+    REQUIRE_XVFB();
+    const int scale = GetParam();
+    Program program(
+        ProgramSetup{.width = 3840, .height = 2160, .args = {"--scale", std::to_string(scale)}});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.wait_for_menu());
+    const long before = program.window_thread_wakeups();
+    ASSERT_TRUE(program.press("3", 60000));
+    const long after_race = program.window_thread_wakeups();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(after_race - before, 0);
+    EXPECT_EQ(program.window_thread_wakeups() - after_race, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScale, Wakeups, ::testing::Values(1, 2, 3, 8),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+}  // namespace
