@@ -27,6 +27,7 @@
 #include "graph/x11/display_failure.h"
 #include "graph/x11/image.h"
 #include "graph/x11/server_wait.h"
+#include "graph/x11/startup_watch.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
@@ -37,6 +38,10 @@ namespace {
 // The connection DetectGraph opened, kept for the window: closing it could leave the server
 // without clients, and resetting, just when the window connects.
 std::optional<OpenedDisplay> detected_connection;
+
+// Making the window is a handful of round trips, each answered at once by a server that
+// answers at all; the probe before them may take kServerPatience of its own.
+constexpr auto kStartupPatience = 2 * kServerPatience;
 
 // The connection to a server that went away or stopped answering. Xlib cannot free it safely
 // any more, so it is left alone until the process ends; held here, it stays reachable and
@@ -141,12 +146,13 @@ class X11Window final : public WindowThread {
         std::string failure;
         {
             std::lock_guard guard(canvas_.lock);
+            StartupWatch watch(kStartupPatience);
             os_.timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
             if (os_.timer < 0 || pipe2(os_.wake, O_CLOEXEC | O_NONBLOCK) != 0)
                 failure = std::string("cannot open a window (") + std::strerror(errno) + ")";
             else
                 failure = create();
-            if (failure.empty() && !wait_until_shown())
+            if (failure.empty() && !wait_until_shown(watch))
                 failure = "the X server went away while the window was being shown";
             if (!failure.empty()) disconnect();
         }
@@ -227,7 +233,7 @@ class X11Window final : public WindowThread {
     // the map request, so it is repeated, and after a few seconds the window is left to
     // paint itself whenever it shows. The window's background is black, as the canvas is:
     // nothing needs to be sent for it.
-    bool wait_until_shown() {
+    bool wait_until_shown(StartupWatch& watch) {
         constexpr int kRemapMs = 500;
         constexpr int kMapAttempts = 10;
         for (int attempt = 1; attempt < kMapAttempts;) {
@@ -235,6 +241,7 @@ class X11Window final : public WindowThread {
             while (!exposed && XPending(os_.display) > 0) {
                 XEvent event;
                 XNextEvent(os_.display, &event);
+                watch.moved();
                 exposed = event.type == Expose;
                 if (event.type == ConfigureNotify && event.xconfigure.window == os_.window) {
                     os_.width = event.xconfigure.width;
@@ -370,6 +377,7 @@ class X11Window final : public WindowThread {
 
 WindowMode detect_window_mode() {
     auto& detected = detected_connection;
+    const StartupWatch watch(kStartupPatience);
     if (!detected) detected = open_display();
     if (!detected->display) return WindowMode::maximized;
     return window_manager_running(detected->display) ? WindowMode::maximized : WindowMode::screen;

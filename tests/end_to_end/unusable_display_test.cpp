@@ -1,7 +1,7 @@
-// A display whose server is there but cannot be used: it never answers, refuses the client,
-// answers with something else, hangs up, has no such screen, or the program has no file
-// descriptors left. The program says why in one line within a few seconds, then the
-// library's lines, and ends with code 1, the terminal as it was.
+// A display whose server is there but cannot be used: it never answers, stops answering once
+// it has let the client in, refuses the client, answers with something else, hangs up, has no
+// such screen, or the program has no file descriptors left. The program says why in one line
+// within a few seconds, then the library's lines, and ends with code 1, the terminal as it was.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -22,8 +22,8 @@ namespace {
 
 using namespace testing_support;
 
-std::vector<std::string> shell(const std::string& line) {
-    return {"/bin/sh", "-c", line + " " + TRAKTORY_BINARY};
+std::vector<std::string> shell(const std::string& before, const std::string& after) {
+    return {"/bin/sh", "-c", before + " exec " + TRAKTORY_BINARY + " " + after};
 }
 
 // What a test connects the program to: the DISPLAY it gives it and what keeps that
@@ -75,6 +75,10 @@ Server xvfb_without_keys() {
     return {server->server.display(), server};
 }
 
+constexpr const char* kNotInGraphicsMode =
+    "Window creation failed\n"
+    "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)\n";
+
 struct ConnectionCase {
     const char* name;
     std::function<Server()> server;
@@ -82,7 +86,13 @@ struct ConnectionCase {
     std::string before_program;  // shell words before the program
     // What the line before the library's lines says, with the display's name for %s.
     std::string why;
+    std::string arguments;  // the program's
+    // The library's lines: the program goes on to draw, unless it was held in the server.
+    std::string after = kNotInGraphicsMode;
+    std::chrono::seconds within{5};
 };
+
+constexpr const char* kFiveDescriptors = "ulimit -n 5;";
 
 class UnusableDisplay : public ::testing::TestWithParam<ConnectionCase> {};
 
@@ -91,28 +101,31 @@ class UnusableDisplay : public ::testing::TestWithParam<ConnectionCase> {};
 TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     REQUIRE_XVFB();
     const auto& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need descriptors as well: starved, they report false faults.
+    if (c.before_program == kFiveDescriptors)
+        GTEST_SKIP() << "too few descriptors for the sanitizers";
+#endif
     const Server server = c.server();
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;
-    PtyProcess p(shell(c.before_program + " exec"),
+    PtyProcess p(shell(c.before_program, c.arguments),
                  {"DISPLAY=" + display, "XAUTHORITY=/nonexistent"});
     const auto start = std::chrono::steady_clock::now();
     const auto status = p.wait_exit(20000);
     ASSERT_FALSE(status.timed_out) << p.screen().text();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, c.within);
     EXPECT_EQ(status.code, 1);
     std::string why = c.why;
     if (const auto at = why.find("%s"); at != std::string::npos) why.replace(at, 2, display);
     std::string lines = p.output();
     std::erase(lines, '\r');
-    EXPECT_NE(lines.find("traktory: " + why +
-                         "\nWindow creation failed\n"
-                         "Error: Not in graphics mode (use InitGraph and test GraphResult "
-                         "afterwards)\n"),
-              std::string::npos)
-        << lines;
+    const std::string said = "traktory: " + why + "\n" + c.after;
+    EXPECT_NE(lines.find(said), std::string::npos) << lines;
     // Nothing else said, by the program or by Xlib.
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'),
+              std::count(said.begin(), said.end(), '\n'))
+        << lines;
     EXPECT_TRUE(same_mode(p.mode(), p.initial_mode()));
 }
 
@@ -139,7 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionCase{"ScreenThatDoesNotExist", [] { return xvfb(); }, ".5", "",
                        "cannot open display \"%s\" (the server has no screen 5; its screens are "
                        "0 to 0)"},
-        ConnectionCase{"FiveFileDescriptors", [] { return xvfb(); }, "", "ulimit -n 5;",
+        ConnectionCase{"ServerStopsAnsweringAfterLettingTheClientIn",
+                       [] { return fake(Behaviour::stops); }, "", "",
+                       "the X server stopped answering while the window was being made", "",
+                       "Window creation failed\n", std::chrono::seconds(9)},
+        // With a size of its own the window's thread connects, and is held there.
+        ConnectionCase{"ServerStopsAnsweringTheWindowOfAChosenSize",
+                       [] { return fake(Behaviour::stops); }, "", "",
+                       "the X server stopped answering while the window was being made",
+                       "--size 800x600", "Window creation failed\n", std::chrono::seconds(9)},
+        ConnectionCase{"FiveFileDescriptors", [] { return xvfb(); }, "", kFiveDescriptors,
                        "cannot open a window (Too many open files)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

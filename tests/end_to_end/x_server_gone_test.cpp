@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Gone, XServerGone, ::testing::Values(false, true), [](c
 // Under valgrind: the connection left alone stays reachable until the end, so nothing is
 // definitely lost.
 TEST(XServerGone, LosesNoMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "valgrind cannot run a program built with a sanitizer";
+#endif
     REQUIRE_PROGRAMS("Xvfb", "valgrind");
     Xvfb server(800, 600);
     ASSERT_TRUE(server.running());

@@ -11,10 +11,11 @@ namespace testing_support {
 class FakeX11Server {
   public:
     enum class Behaviour {
-        silent,   // takes the connection and never answers, as a dead ssh forward
-        refuses,  // refuses every client with the reason
-        not_x11,  // answers with something else entirely
-        hangs_up  // closes each connection at once
+        silent,    // takes the connection and never answers, as a dead ssh forward
+        refuses,   // refuses every client with the reason
+        not_x11,   // answers with something else entirely
+        hangs_up,  // closes each connection at once
+        stops      // lets each client in, then never answers a request, as a wedged server
     };
 
     explicit FakeX11Server(Behaviour behaviour, std::string reason = "");
