@@ -37,9 +37,9 @@ void close_window_at_exit() {
 }
 
 // Before the program waits or writes to the console, what it drew reaches the screen.
-void flush_window() {
+void flush_window(BackAt back) {
     std::lock_guard guard(canvas.lock);
-    if (window) window->flush();
+    if (window) window->flush(back);
 }
 
 void reset_state() {

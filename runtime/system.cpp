@@ -40,16 +40,17 @@ void Halt(int code) {
 namespace traktory {
 namespace {
 
-std::vector<void (*)()> waiting_work;
+std::vector<void (*)(BackAt)> waiting_work;
+std::vector<void (*)()> abrupt_end_work;
 
 }  // namespace
 
-void on_before_waiting(void (*work)()) {
+void on_before_waiting(void (*work)(BackAt)) {
     waiting_work.push_back(work);
 }
 
-void before_waiting() {
-    for (auto work : waiting_work) work();
+void before_waiting(BackAt back) {
+    for (auto work : waiting_work) work(back);
 }
 
 void fail(int code, std::string_view message) {
@@ -57,6 +58,17 @@ void fail(int code, std::string_view message) {
     (void)std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
     (void)std::fflush(stderr);
     Halt(code);
+}
+
+void on_abrupt_end(void (*work)()) {
+    abrupt_end_work.push_back(work);
+}
+
+void fail_at_once(int code, std::string_view message) {
+    (void)std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    (void)std::fflush(stderr);
+    for (auto work : abrupt_end_work) work();
+    std::_Exit(code);
 }
 
 }  // namespace traktory

@@ -2,7 +2,9 @@
 
 // The run-time library: the random generator and the end of the program.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // Seed of Random; a new value reseeds the generator at the next call.
@@ -18,13 +20,24 @@ std::int32_t Random(std::int32_t n);
 
 namespace traktory {
 
+// When the program's thread is back from the wait it is about to begin, where that is known
+// (a pause ends at its deadline); none for a wait on a key, or for a write.
+using BackAt = std::optional<std::chrono::steady_clock::time_point>;
+
 // Work to be done before the program waits or writes to the console: the graphics library
 // hands what was drawn to the screen. The console library calls before_waiting() first in
 // every call that waits or writes.
-void on_before_waiting(void (*work)());
-void before_waiting();
+void on_before_waiting(void (*work)(BackAt back));
+void before_waiting(BackAt back = std::nullopt);
 
 // Writes one line to standard error and ends the program with the exit code.
 [[noreturn]] void fail(int code, std::string_view message);
+// Work that gives back what the program took from outside it (the terminal's modes), for an
+// end that cannot run the exit procedures.
+void on_abrupt_end(void (*work)());
+// Ends the program as fail() does, from a thread beside the program's while that one is held
+// where it cannot be woken: only the work for an abrupt end runs, not the exit procedures and
+// destructors, which would pull the held thread's state from under it.
+[[noreturn]] void fail_at_once(int code, std::string_view message);
 
 }  // namespace traktory

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/posix/console_session.h"
+#include "runtime/system.h"
 
 namespace traktory::console {
 namespace {
@@ -162,6 +163,7 @@ void take_terminal() {
     modes.keywise.c_cc[VMIN] = 1;
     modes.keywise.c_cc[VTIME] = 0;
     (void)std::atexit(restore_mode);  // fails only when the C library is out of room
+    on_abrupt_end(restore_mode);
     take_over_ending_signals();
     if (at_default(SIGTSTP)) install(SIGTSTP, on_stop_signal, SA_RESTART);
     install(SIGCONT, on_continue_signal, SA_RESTART);

@@ -41,12 +41,12 @@ void StartupWatch::watch() {
     while (!ended_) {
         if (changed_.wait_until(guard, deadline_) == std::cv_status::timeout && !ended_ &&
             std::chrono::steady_clock::now() >= deadline_) {
-            // The thread that waits on the server cannot be woken; the program ends from here,
-            // and its exit procedures give the terminal back.
+            // The thread that waits on the server cannot be woken; the program ends from here.
             if (error_output_ >= 0) dup2(error_output_, STDERR_FILENO);
-            fail(1,
-                 "traktory: the X server stopped answering while the window was being made\n"
-                 "Window creation failed");
+            fail_at_once(
+                1,
+                "traktory: the X server stopped answering while the window was being made\n"
+                "Window creation failed");
         }
     }
 }

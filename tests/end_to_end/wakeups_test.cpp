@@ -19,6 +19,11 @@ using namespace testing_support;
 class Wakeups : public ::testing::TestWithParam<int> {};
 
 TEST_P(Wakeups, NoneOfTheWindowThreadDuringARaceOrAtTheMenu) {
+#if defined(__SANITIZE_THREAD__)
+    // Slowed down that much, the drawing outlasts the longest wait and the timer rightly shows
+    // it.
+    GTEST_SKIP() << "ThreadSanitizer makes the drawing slower than the longest wait";
+#endif
     REQUIRE_XVFB();
     const int scale = GetParam();
     Program program(
