@@ -89,6 +89,6 @@ void Readln() {
 // The pause counts from the call: handing over the picture first takes from it.
 void Delay(std::uint16_t ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    before_waiting(deadline);
+    before_waiting();
     console::pause_until(deadline);
 }

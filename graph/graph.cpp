@@ -37,9 +37,9 @@ void close_window_at_exit() {
 }
 
 // Before the program waits or writes to the console, what it drew reaches the screen.
-void flush_window(BackAt back) {
+void flush_window() {
     std::lock_guard guard(canvas.lock);
-    if (window) window->flush(back);
+    if (window) window->flush();
 }
 
 void reset_state() {

@@ -40,17 +40,17 @@ void Halt(int code) {
 namespace traktory {
 namespace {
 
-std::vector<void (*)(BackAt)> waiting_work;
+std::vector<void (*)()> waiting_work;
 std::vector<void (*)()> abrupt_end_work;
 
 }  // namespace
 
-void on_before_waiting(void (*work)(BackAt)) {
+void on_before_waiting(void (*work)()) {
     waiting_work.push_back(work);
 }
 
-void before_waiting(BackAt back) {
-    for (auto work : waiting_work) work(back);
+void before_waiting() {
+    for (auto work : waiting_work) work();
 }
 
 void fail(int code, std::string_view message) {

@@ -2,9 +2,7 @@
 
 // The run-time library: the random generator and the end of the program.
 
-#include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 // Seed of Random; a new value reseeds the generator at the next call.
@@ -20,18 +18,15 @@ std::int32_t Random(std::int32_t n);
 
 namespace traktory {
 
-// When the program's thread is back from the wait it is about to begin, where that is known
-// (a pause ends at its deadline); none for a wait on a key, or for a write.
-using BackAt = std::optional<std::chrono::steady_clock::time_point>;
-
 // Work to be done before the program waits or writes to the console: the graphics library
 // hands what was drawn to the screen. The console library calls before_waiting() first in
 // every call that waits or writes.
-void on_before_waiting(void (*work)(BackAt back));
-void before_waiting(BackAt back = std::nullopt);
+void on_before_waiting(void (*work)());
+void before_waiting();
 
 // Writes one line to standard error and ends the program with the exit code.
 [[noreturn]] void fail(int code, std::string_view message);
+
 // Work that gives back what the program took from outside it (the terminal's modes), for an
 // end that cannot run the exit procedures.
 void on_abrupt_end(void (*work)());

@@ -53,7 +53,6 @@
 
 #include "graph/graph.h"
 #include "graph/surface.h"
-#include "runtime/system.h"
 
 namespace traktory {
 
@@ -85,9 +84,9 @@ class Window {
     // canvas, with the canvas lock held; it must not wait for the window system. What
     // changed reaches the screen at the next flush(), and never later than kLongestWait
     // after the call (as closely as the system's timer allows): the first change after a
-    // flush makes sure that a timer of the window thread's runs out by then and calls
-    // flush(). With no window to show it in (not yet shown, closed, its server lost) the
-    // change is dropped.
+    // flush starts a timer of the window thread's that calls flush() when it runs out, and a
+    // flush before then stops it. With no window to show it in (not yet shown, closed, its
+    // server lost) the change is dropped.
     virtual void present(Rect changed, std::optional<std::uint8_t> fill) = 0;
 
     // Hands every change pending to the screen, converted from the canvas as it is now, and
@@ -95,14 +94,9 @@ class Window {
     // afterwards nothing is pending. Called with the canvas lock held: on the program's
     // thread before every console call that waits or writes (ClrScr, Writeln, ReadKey,
     // Readln, Delay, through runtime's before_waiting), so that the console never runs ahead
-    // of the picture; and on the window thread when the timer runs out. back: when the
-    // program's thread is back from the wait it begins, where that is known (Delay). A
-    // flush stops the timer, so that it does not wake the window thread during the wait;
-    // one that handed drawing over before a pause sets it for kLongestWait after the pause
-    // instead, where the drawing that usually follows a pause finds it, so that each frame of
-    // an animation costs one call of the system's timer, not two. With nothing pending and
-    // no timer it returns at once, as it mostly does.
-    virtual void flush(BackAt back) = 0;
+    // of the picture; and on the window thread when the timer runs out. With nothing pending
+    // it returns at once, as it mostly does.
+    virtual void flush() = 0;
 
     static constexpr std::chrono::milliseconds kLongestWait{1};
 };

@@ -16,37 +16,18 @@ bool WindowThread::start() {
 
 void WindowThread::present(Rect changed, std::optional<std::uint8_t> fill) {
     if (!showing()) return;
-    if (changed_.empty()) {
-        const auto latest = std::chrono::steady_clock::now() + kLongestWait;
-        if (!timer_due_ || *timer_due_ > latest) {
-            start_timer(latest);
-            timer_due_ = latest;
-        }
-    }
+    if (changed_.empty()) start_timer(kLongestWait);
     if (fill)
         changed_.add_fill(changed, *fill);
     else
         changed_.add(changed);
 }
 
-void WindowThread::flush(BackAt back) {
-    const bool handed_over = !changed_.empty();
-    if (handed_over) {
-        if (showing()) send(changed_);
-        changed_.clear();
-    }
-    if (handed_over && back) {
-        start_timer(*back + kLongestWait);
-        timer_due_ = *back + kLongestWait;
-    } else if (timer_due_) {
-        stop_timer();
-        timer_due_.reset();
-    }
-}
-
-void WindowThread::timer_ran_out() {
-    timer_due_.reset();
-    flush(std::nullopt);
+void WindowThread::flush() {
+    if (changed_.empty()) return;
+    stop_timer();
+    if (showing()) send(changed_);
+    changed_.clear();
 }
 
 void WindowThread::join() {

@@ -29,18 +29,15 @@ class WindowThread : public Window {
     // Starts run() on the window thread and waits for its report.
     bool start();
 
-    // The first change after a flush makes sure that the backend's timer runs out within the
-    // longest wait, which keeps it without waking the window thread for every change. A
-    // flush stops the timer, or before a pause sets it for the longest wait after the pause.
+    // The first change after a flush starts the backend's timer, which keeps the longest
+    // wait without waking the window thread for every change; a flush before it runs out
+    // stops it again. The timer runs exactly while changes are pending.
     void present(Rect changed, std::optional<std::uint8_t> fill) final;
-    void flush(BackAt back) final;
+    void flush() final;
 
   protected:
     // Waits for the window thread to end; the backend's destructor tells it to end first.
     void join();
-    // The backend's timer ran out (and is no longer set): called on the window thread with
-    // the canvas lock held, it hands the pending changes over.
-    void timer_ran_out();
 
     // Where an area of the canvas shows in the window: each canvas pixel as a block of
     // scale x scale window pixels, or resampled.
@@ -74,15 +71,13 @@ class WindowThread : public Window {
     // Whether there is a window to show changes in: none before it is shown, after it was
     // closed, or once its server is gone.
     virtual bool showing() const = 0;
-    // Has the window thread call timer_ran_out() at the time (at once if it has passed),
-    // unless set again or stopped first.
-    virtual void start_timer(std::chrono::steady_clock::time_point due) = 0;
+    // Has the window thread call flush() once the time has passed, unless stopped first.
+    virtual void start_timer(std::chrono::nanoseconds after) = 0;
     virtual void stop_timer() = 0;
     // Hands the changes to the screen, converted from the canvas as it now is.
     virtual void send(const ChangedAreas& changes) = 0;
 
     ChangedAreas changed_;
-    std::optional<std::chrono::steady_clock::time_point> timer_due_;  // while the timer is set
     std::optional<Resample> resample_;
     int scale_;
     std::thread thread_;

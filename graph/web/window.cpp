@@ -48,7 +48,7 @@ class WebWindow final : public Window {
     // What was drawn last stays on the page when the program ends.
     ~WebWindow() override {
         std::lock_guard guard(canvas_.lock);
-        flush(std::nullopt);
+        flush();
     }
 
     void present(Rect changed, std::optional<std::uint8_t> fill) override {
@@ -63,9 +63,8 @@ class WebWindow final : public Window {
                                     canvas_.surface.height, scale, kWindowTitle);
     }
 
-    // Fills are converted like any other area: the page keeps no picture of its own. There is
-    // no timer to set for after a pause.
-    void flush(BackAt /*back*/) override {
+    // Fills are converted like any other area: the page keeps no picture of its own.
+    void flush() override {
         for (const Fill& f : changed_.fills()) paint(f.area);
         for (const Rect& area : changed_.rects()) paint(area);
         changed_.clear();

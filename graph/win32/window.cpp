@@ -54,8 +54,8 @@ class Win32Window final : public WindowThread {
     bool showing() const override { return os_.window != nullptr; }
 
     // The window thread is woken once, to wait no longer than the time.
-    void start_timer(std::chrono::steady_clock::time_point due) override {
-        os_.flush_due = due;
+    void start_timer(std::chrono::nanoseconds after) override {
+        os_.flush_due = std::chrono::steady_clock::now() + after;
         PostMessageA(os_.window, WM_NULL, 0, 0);
     }
 
@@ -117,10 +117,7 @@ class Win32Window final : public WindowThread {
                 DispatchMessageA(&message);
             }
             std::lock_guard guard(canvas_.lock);
-            if (os_.flush_due && std::chrono::steady_clock::now() >= *os_.flush_due) {
-                os_.flush_due.reset();
-                timer_ran_out();
-            }
+            if (os_.flush_due && std::chrono::steady_clock::now() >= *os_.flush_due) flush();
         }
     }
 

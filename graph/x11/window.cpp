@@ -104,20 +104,8 @@ class X11Window final : public WindowThread {
   private:
     bool showing() const override { return os_.connected && os_.window != 0; }
 
-    void start_timer(std::chrono::steady_clock::time_point due) override {
-        // The steady clock is CLOCK_MONOTONIC.
-        const auto since = due.time_since_epoch();
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-        itimerspec when{};
-        when.it_value.tv_sec = seconds.count();
-        when.it_value.tv_nsec = std::chrono::nanoseconds(since - seconds).count();
-        timerfd_settime(os_.timer, TFD_TIMER_ABSTIME, &when, nullptr);
-    }
-
-    void stop_timer() override {
-        const itimerspec never{};
-        timerfd_settime(os_.timer, 0, &never, nullptr);
-    }
+    void start_timer(std::chrono::nanoseconds after) override { set_timer(after); }
+    void stop_timer() override { set_timer(std::chrono::nanoseconds(0)); }
 
     // Fills go to the server as filled rectangles, which carry no pixels; a resampled window
     // blends their edges, so there they go as pixels too.
@@ -305,7 +293,7 @@ class X11Window final : public WindowThread {
                 handle(event);
             }
             if (!showing()) break;
-            if (due) timer_ran_out();
+            if (due) flush();
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
@@ -365,6 +353,13 @@ class X11Window final : public WindowThread {
         XFlush(os_.display);
         // Xlib may have read events while it wrote; the window thread would not see them.
         if (os_.connected && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
+    }
+
+    // Arms the timer to run out once after the time; zero disarms it.
+    void set_timer(std::chrono::nanoseconds after) {
+        itimerspec when{};
+        when.it_value.tv_nsec = static_cast<long>(after.count());
+        timerfd_settime(os_.timer, 0, &when, nullptr);
     }
 
     // Wakes the window thread from its poll, to look at the server or to end.
