@@ -22,11 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int ms_until(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
 // Waits for the descriptor to become ready for the events, until the deadline.
 bool ready(int fd, short events, Clock::time_point deadline) {
     pollfd p{fd, events, 0};

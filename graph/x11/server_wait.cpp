@@ -19,11 +19,6 @@ std::size_t unread(int fd) {
     return static_cast<std::size_t>(bytes);
 }
 
-int ms_until(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
 Bool is_answer(Display*, XEvent* event, XPointer own) {
     return event->type == ClientMessage && event->xclient.send_event &&
            event->xclient.window == *reinterpret_cast<::Window*>(own) &&
@@ -31,6 +26,11 @@ Bool is_answer(Display*, XEvent* event, XPointer own) {
 }
 
 }  // namespace
+
+int ms_until(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
 
 // Xlib's connection waits until the kernel reports room before each write, which it does once
 // no more than a quarter of the send buffer holds what the server has not read; a write then
