@@ -16,6 +16,7 @@
 
 #include "tests/support/fake_x11_server.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -101,11 +102,9 @@ class UnusableDisplay : public ::testing::TestWithParam<ConnectionCase> {};
 TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     REQUIRE_XVFB();
     const auto& c = GetParam();
-#if defined(__SANITIZE_ADDRESS__)
     // The sanitizers' own checks need descriptors as well: starved, they report false faults.
-    if (c.before_program == kFiveDescriptors)
+    if (kAddressSanitizer && c.before_program == kFiveDescriptors)
         GTEST_SKIP() << "too few descriptors for the sanitizers";
-#endif
     const Server server = c.server();
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;

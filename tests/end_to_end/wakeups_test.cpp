@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/support/program_under_test.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ using namespace testing_support;
 class Wakeups : public ::testing::TestWithParam<int> {};
 
 TEST_P(Wakeups, NoneOfTheWindowThreadDuringARaceOrAtTheMenu) {
-#if defined(__SANITIZE_THREAD__)
     // Slowed down that much, the drawing outlasts the longest wait and the timer rightly shows
     // it.
-    GTEST_SKIP() << "ThreadSanitizer makes the drawing slower than the longest wait";
-#endif
+    if (kThreadSanitizer)
+        GTEST_SKIP() << "ThreadSanitizer makes the drawing slower than the longest wait";
     REQUIRE_XVFB();
     const int scale = GetParam();
     Program program(

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/running.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -91,13 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"ProgramSighupDuringARace", Place::race, send_signal<SIGHUP>, false, SIGHUP}),
     [](const auto& info) { return std::string(info.param.name); });
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer takes the fault signals for its reports and never writes a core file.
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // A fresh folder for the core files of one test.
 std::string core_folder(const std::string& name) {
     std::string folder = testing::TempDir() + "traktory-cores-" + name;
@@ -108,7 +102,8 @@ std::string core_folder(const std::string& name) {
 
 // Whether this system writes a core file for a process that asks for one, as a shell ended by
 // SIGQUIT shows; where it does not (no core files, or a pattern that pipes them away), only
-// the status can be checked.
+// the status can be checked. AddressSanitizer takes the fault signals for its reports and
+// never writes a core file.
 bool system_writes_cores(const std::string& folder) {
     PtyProcess shell(
         {"/bin/sh", "-c", "cd " + folder + " && ulimit -c unlimited && kill -QUIT $$"});

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/support/program_under_test.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Gone, XServerGone, ::testing::Values(false, true), [](c
 // Under valgrind: the connection left alone stays reachable until the end, so nothing is
 // definitely lost.
 TEST(XServerGone, LosesNoMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "valgrind cannot run a program built with a sanitizer";
-#endif
+    if (kAddressSanitizer || kThreadSanitizer)
+        GTEST_SKIP() << "valgrind cannot run a program built with a sanitizer";
     REQUIRE_PROGRAMS("Xvfb", "valgrind");
     Xvfb server(800, 600);
     ASSERT_TRUE(server.running());
