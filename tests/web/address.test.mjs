@@ -3,24 +3,17 @@
 // --scale, a backing store of device pixels, and a wrong value answered as the command line
 // answers it.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { afterEach, describe, test } from 'node:test';
 
 import {
-  Page, pageOrigin, picture, skipWithoutBrowser, startBrowser, surfaceSize, waitFor,
+  Page, browserForTests, picture, skipWithoutBrowser, surfaceSize, waitFor,
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
 
 describe('the page', { skip }, () => {
-  let browser, origin, page;
-  before(async () => {
-    browser = await startBrowser();
-    origin = await pageOrigin('served');
-  });
-  after(async () => {
-    await browser?.close();
-    origin?.close();
-  });
+  const session = browserForTests('served');
+  let page;
   afterEach(() => page?.close());
 
   test('answers a wrong ?size or ?scale with the command line\'s message and exit code 2', async () => {
@@ -31,7 +24,7 @@ describe('the page', { skip }, () => {
       ['?size=800x600&scale=x', 'traktory: --scale needs a whole number from 1 to 8, not "x"'],
     ];
     for (const [query, message] of cases) {
-      page = await Page.open(browser, origin.address + query);
+      page = await Page.open(session.browser, session.origin.address + query);
       await waitFor(() => page.exitCode(), `the exit code for ${query}`);
       assert.equal(await page.exitCode(), '2', query);
       const rows = await page.rows();
@@ -48,7 +41,7 @@ describe('the page', { skip }, () => {
   for (const viewport of [null, { width: 1366, height: 625 }]) {
     const name = viewport ? `a viewport of ${viewport.width} x ${viewport.height}` : '1366 x 768';
     test(`at ${name} shows the whole picture and the console, the track left free`, async () => {
-      page = await Page.open(browser, origin.address, { viewport });
+      page = await Page.open(session.browser, session.origin.address, { viewport });
       await page.waitForMenu();
       const layout = await page.page.evaluate(() => {
         const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
@@ -71,7 +64,7 @@ describe('the page', { skip }, () => {
   }
 
   test('with ?size, a surface of that size', async () => {
-    page = await Page.open(browser, origin.address + '?size=800x600');
+    page = await Page.open(session.browser, session.origin.address + '?size=800x600');
     await page.waitForMenu();
     const size = await surfaceSize(page);
     assert.deepEqual(size, { width: 800, height: 600 });
@@ -79,7 +72,7 @@ describe('the page', { skip }, () => {
   });
 
   test('with ?scale=2, each pixel as a block of 2 x 2', async () => {
-    page = await Page.open(browser, origin.address + '?size=1366x768&scale=2');
+    page = await Page.open(session.browser, session.origin.address + '?size=1366x768&scale=2');
     await page.waitForMenu();
     const size = await surfaceSize(page, 2);
     assert.deepEqual(size, { width: 683, height: 384 });
@@ -88,7 +81,7 @@ describe('the page', { skip }, () => {
   });
 
   test('on a screen of two device pixels a pixel, a backing store of device pixels', async () => {
-    page = await Page.open(browser, origin.address,
+    page = await Page.open(session.browser, session.origin.address,
                            { viewport: { width: 1366, height: 768, deviceScaleFactor: 2 } });
     await page.waitForMenu();
     const size = await surfaceSize(page);

@@ -1,10 +1,10 @@
 // The keyboard stays with the console: from the start, when the picture is clicked, and when
 // the tab goes to the back and comes to the front again, which leaves the page as it was.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  Page, pageOrigin, picture, skipWithoutBrowser, startBrowser, surfaceSize,
+  Page, browserForTests, picture, skipWithoutBrowser, surfaceSize,
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -14,18 +14,10 @@ function focused(page) {
 }
 
 describe('the console', { skip }, () => {
-  let browser, origin;
-  before(async () => {
-    browser = await startBrowser();
-    origin = await pageOrigin('served');
-  });
-  after(async () => {
-    await browser?.close();
-    origin?.close();
-  });
+  const session = browserForTests('served');
 
   test('has the keyboard from the start, and keeps it when the picture is clicked', async () => {
-    const page = await Page.open(browser, origin.address);
+    const page = await Page.open(session.browser, session.origin.address);
     await page.waitForMenu();
     assert.ok(await focused(page));
     await page.page.mouse.click(600, 200);
@@ -39,7 +31,7 @@ describe('the console', { skip }, () => {
   });
 
   test('and the page keep their state while another tab is in front', async () => {
-    const page = await Page.open(browser, origin.address);
+    const page = await Page.open(session.browser, session.origin.address);
     await page.waitForMenu();
     const size = await surfaceSize(page);
     await page.type('x');
@@ -47,7 +39,7 @@ describe('the console', { skip }, () => {
     await page.type('ab');
     await page.waitForRow(7, 'ab');
 
-    const other = await browser.newPage();
+    const other = await session.browser.newPage();
     await other.bringToFront();
     assert.equal(await page.page.evaluate(() => document.visibilityState), 'hidden');
     await other.close();

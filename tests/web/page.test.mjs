@@ -2,29 +2,21 @@
 // offscreen render, the menu in the page's console, a wrong key and a line typed with
 // edits, a race with a key typed during it, and key 9.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, test } from 'node:test';
+import { afterEach, describe, test } from 'node:test';
 
 import {
-  Page, pageOrigin, picture, skipWithoutBrowser, sleep, startBrowser, surfaceSize, waitFor,
+  Page, browserForTests, picture, skipWithoutBrowser, sleep, surfaceSize, waitFor,
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
 
 for (const how of ['served', 'file']) {
   describe(`the page ${how === 'file' ? 'opened from its file' : 'served'}`, { skip }, () => {
-    let browser, origin;
-    before(async () => {
-      browser = await startBrowser();
-      origin = await pageOrigin(how);
-    });
-    after(async () => {
-      await browser?.close();
-      origin?.close();
-    });
+    const session = browserForTests(how);
 
     let page;
     async function opened() {
-      page = await Page.open(browser, origin.address);
+      page = await Page.open(session.browser, session.origin.address);
       await page.waitForMenu();
       return page;
     }

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { serve } from '../../web/serve.mjs';
@@ -76,6 +77,21 @@ export async function pageOrigin(how) {
   if (how === 'file') return { address: pathToFileURL(path.resolve(kPage)).href + '/index.html', close() {} };
   const { server, address } = await serve(kPage);
   return { address: address + 'index.html', close: () => server.close() };
+}
+
+// A browser and the page's origin for the tests of one describe(): started before them and
+// closed after them, as `browser` and `origin` of what it returns.
+export function browserForTests(how) {
+  const session = {};
+  before(async () => {
+    session.browser = await startBrowser();
+    session.origin = await pageOrigin(how);
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.origin?.close();
+  });
+  return session;
 }
 
 export function sleep(ms) {
