@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -113,18 +114,53 @@ void Program::continue_server() {
     kill(server_.pid(), SIGCONT);
 }
 
-long Program::window_thread_wakeups() const {
-    const pid_t pid = process_->pid();
-    long wakeups = 0;
+namespace {
+
+// A count from a thread's status in /proc ("voluntary_ctxt_switches" and the like).
+long status_count(const std::filesystem::path& task, const std::string& field) {
+    std::ifstream status(task / "status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// The threads of a process but its main one.
+std::vector<std::filesystem::path> other_threads(pid_t pid) {
+    std::vector<std::filesystem::path> threads;
     for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        if (task.path().filename() == std::to_string(pid)) continue;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            if (line.starts_with("voluntary_ctxt_switches:"))
-                wakeups += std::stol(line.substr(line.find(':') + 1));
-    }
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        if (task.path().filename() != std::to_string(pid)) threads.push_back(task.path());
+    return threads;
+}
+
+}  // namespace
+
+long Program::window_thread_wakeups() const {
+    long wakeups = 0;
+    for (const auto& task : other_threads(process_->pid()))
+        wakeups += status_count(task, "voluntary_ctxt_switches");
     return wakeups;
+}
+
+long Program::main_thread_preemptions() const {
+    const std::string pid = std::to_string(process_->pid());
+    return status_count("/proc/" + pid + "/task/" + pid, "nonvoluntary_ctxt_switches");
+}
+
+bool Program::window_thread_asleep(int timeout_ms) const {
+    auto asleep_in_poll = [&] {
+        const auto threads = other_threads(process_->pid());
+        return !threads.empty() && std::ranges::all_of(threads, [](const auto& task) {
+            std::string waiting_in;
+            std::getline(std::ifstream(task / "wchan"), waiting_in);
+            return waiting_in.find("poll") != std::string::npos;
+        });
+    };
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+        if (asleep_in_poll()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 bool Program::answers_wrong_key(const std::string& key, const std::string& echo) {

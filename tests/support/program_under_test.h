@@ -63,6 +63,11 @@ class Program {
     // How many times the program's threads but the main one (the window thread) have slept
     // and been woken again.
     long window_thread_wakeups() const;
+    // How many times the system took the CPU from the program's main thread.
+    long main_thread_preemptions() const;
+    // Waits until the window thread has gone to sleep in its wait for events, as it does
+    // once its start-up and the events of the window's showing are done.
+    bool window_thread_asleep(int timeout_ms = 5000) const;
     const WindowInfo& window() const { return *window_; }
     std::vector<traktory::Rgb> pixels();
     // Waits until the window shows these pixels.
