@@ -43,6 +43,8 @@ TEST_P(Wakeups, OfTheWindowThreadOnlyWhereABusyMachineDelaysTheHandOver) {
     const long before = program.window_thread_wakeups();
     const long preempted_before = program.main_thread_preemptions();
     ASSERT_TRUE(program.press("3", 60000));
+    // A wake-up is counted as the thread goes back to sleep.
+    ASSERT_TRUE(program.window_thread_asleep());
     const long after_race = program.window_thread_wakeups();
     const long preempted = program.main_thread_preemptions() - preempted_before;
     std::this_thread::sleep_for(std::chrono::seconds(1));
