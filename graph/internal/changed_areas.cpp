@@ -1,6 +1,7 @@
 #include "graph/internal/changed_areas.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace traktory {
 namespace {
@@ -16,6 +17,23 @@ bool inside(const Rect& a, const Rect& b) {
 Rect bounding(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
+}
+
+// The parts of a kept rectangle outside a fill: none where it covers it whole; where it covers
+// more than kSlack of its pixels, the parts above and below the fill and beside it. Nothing
+// where it covers less, which is cheaper sent again than as more requests.
+std::optional<std::vector<Rect>> parts_outside(const Rect& r, const Rect& fill) {
+    const Rect covered = intersect(r, fill);
+    if (covered == r) return std::vector<Rect>{};
+    if (covered.empty() || area(covered) <= ChangedAreas::kSlack) return std::nullopt;
+    std::vector<Rect> parts;
+    if (covered.top > r.top) parts.push_back({r.left, r.top, r.right, covered.top - 1});
+    if (covered.bottom < r.bottom) parts.push_back({r.left, covered.bottom + 1, r.right, r.bottom});
+    if (covered.left > r.left)
+        parts.push_back({r.left, covered.top, covered.left - 1, covered.bottom});
+    if (covered.right < r.right)
+        parts.push_back({covered.right + 1, covered.top, r.right, covered.bottom});
+    return parts;
 }
 
 }  // namespace
@@ -42,7 +60,16 @@ void ChangedAreas::add(Rect changed) {
 void ChangedAreas::add_fill(Rect filled, std::uint8_t colour) {
     if (filled.empty()) return;
     if (area(filled) < kSmallestFill) return add(filled);
-    std::erase_if(rects_, [&](const Rect& r) { return inside(r, filled); });
+    // What the fill covers needs no pixels: a rectangle inside it goes, one it covers in part
+    // keeps the parts outside it (the landscape's hills, their bands above and below the
+    // track).
+    std::vector<Rect> outside;
+    std::erase_if(rects_, [&](const Rect& r) {
+        const auto parts = parts_outside(r, filled);
+        if (parts) outside.insert(outside.end(), parts->begin(), parts->end());
+        return parts.has_value();
+    });
+    for (const Rect& part : outside) add(part);
     std::erase_if(fills_, [&](const Fill& f) { return inside(f.area, filled); });
     fills_.push_back({filled, colour});
     if (fills_.size() > kMost) {

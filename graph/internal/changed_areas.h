@@ -21,8 +21,10 @@ class ChangedAreas {
     // Takes in a changed rectangle: into the kept one whose bounding box grows least, where
     // that adds at most kSlack unchanged pixels (or when kMost are kept), else as one more.
     void add(Rect changed);
-    // Takes in a rectangle filled with one colour; what lies wholly inside it is dropped. A
-    // fill smaller than kSmallestFill is cheaper as pixels merged with its neighbours.
+    // Takes in a rectangle filled with one colour; what lies wholly inside it is dropped, and
+    // a kept rectangle it covers in part keeps only its parts outside (where that saves more
+    // than kSlack pixels). A fill
+    // smaller than kSmallestFill is cheaper as pixels merged with its neighbours.
     void add_fill(Rect filled, std::uint8_t colour);
 
     // To be shown in this order: the fills in the order they came, then the rectangles,

@@ -44,5 +44,44 @@ TEST(ChangedAreas, ALargeFillTakesTheChangesInsideItAndASmallOneIsPixels) {
     EXPECT_TRUE(changed.empty());
 }
 
+TEST(ChangedAreas, AFillOverAKeptRectangleLeavesOnlyItsPartsOutside) {
+    struct Case {
+        const char* what;
+        Rect kept, fill;
+        std::vector<Rect> left;
+    };
+    const Case cases[] = {
+        {"the track over the hills at scale 3",
+         {85, 210, 1279, 510},
+         {0, 340, 1249, 490},
+         {{85, 210, 1279, 339}, {85, 491, 1279, 510}, {1250, 340, 1279, 490}}},
+        {"across its middle",
+         {0, 0, 999, 299},
+         {0, 100, 999, 199},
+         {{0, 0, 999, 99}, {0, 200, 999, 299}}},
+        {"from top to bottom, at its right",
+         {0, 0, 999, 299},
+         {900, 0, 1099, 299},
+         {{0, 0, 899, 299}}},
+        {"over a corner",
+         {0, 0, 999, 299},
+         {500, 200, 1099, 399},
+         {{0, 0, 999, 199}, {0, 200, 499, 299}}},
+        {"over all of it", {0, 0, 999, 299}, {0, 0, 999, 299}, {}},
+        {"beside it", {0, 0, 999, 299}, {0, 300, 999, 499}, {{0, 0, 999, 299}}},
+        {"over a strip no larger than the slack",
+         {0, 0, 999, 299},
+         {0, 296, 999, 499},
+         {{0, 0, 999, 299}}},
+    };
+    for (const Case& c : cases) {
+        ChangedAreas changed;
+        changed.add(c.kept);
+        changed.add_fill(c.fill, 6);
+        EXPECT_EQ(changed.rects(), c.left) << c.what;
+        EXPECT_EQ(changed.fills().size(), 1u) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace traktory
