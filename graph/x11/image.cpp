@@ -140,38 +140,46 @@ void X11ImageSender::send_shared(GC gc, const Surface& surface, Rect area) {
 }
 
 // In strips that each fit the connection, so that no write waits on a server that stopped
-// reading.
-bool X11ImageSender::send_plain(GC gc, const Surface& surface, Rect area) {
-    const int width = area.width() * scale_;
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    const std::size_t strip_row_bytes = std::max<std::size_t>(row_bytes * scale_, 1);
+// reading; each strip's rows are a multiple of rows_together.
+bool X11ImageSender::put_in_strips(GC gc, Rect area, int rows_together, const FillStrip& fill) {
+    const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * 4;
+    const std::size_t together_bytes = std::max<std::size_t>(row_bytes * rows_together, 1);
     const int rows_per_strip =
-        static_cast<int>(std::max<std::size_t>(1, room_.largest_write() / strip_row_bytes));
+        static_cast<int>(std::max<std::size_t>(1, room_.largest_write() / together_bytes)) *
+        rows_together;
     for (int top = area.top; top <= area.bottom; top += rows_per_strip) {
         const int rows = std::min(rows_per_strip, area.bottom - top + 1);
-        if (!room_.wait_for(strip_row_bytes * rows)) return false;
-        const Rect strip{area.left, top, area.right, top + rows - 1};
-        const int height = rows * scale_;
+        if (!room_.wait_for(row_bytes * rows)) return false;
         XImage* image =
-            XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, width, height, 32, 0);
+            XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, area.width(), rows, 32, 0);
         if (!image) return true;
-        plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * height);
+        plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * rows);
         image->data = plain_.data();
-        if (native32_) {
-            convert(surface, strip, plain_.data(), static_cast<std::size_t>(image->bytes_per_line));
-        } else {
-            for (int y = 0; y < height; ++y) {
-                const std::uint8_t* source = surface.row(top + y / scale_) + area.left;
-                for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pixels_[source[x / scale_]]);
-            }
-        }
-        XPutImage(display_, window_, gc, image, 0, 0, area.left * scale_, top * scale_, width,
-                  height);
+        fill(*image, top, rows);
+        XPutImage(display_, window_, gc, image, 0, 0, area.left, top,
+                  static_cast<unsigned>(area.width()), static_cast<unsigned>(rows));
         image->data = nullptr;
         XDestroyImage(image);
         XFlush(display_);
     }
     return true;
+}
+
+bool X11ImageSender::send_plain(GC gc, const Surface& surface, Rect area) {
+    const Rect shown{area.left * scale_, area.top * scale_, (area.right + 1) * scale_ - 1,
+                     (area.bottom + 1) * scale_ - 1};
+    return put_in_strips(gc, shown, scale_, [&](XImage& image, int top, int rows) {
+        if (native32_) {
+            const Rect strip{area.left, top / scale_, area.right, (top + rows) / scale_ - 1};
+            convert(surface, strip, image.data, static_cast<std::size_t>(image.bytes_per_line));
+            return;
+        }
+        for (int y = 0; y < rows; ++y) {
+            const std::uint8_t* source = surface.row((top + y) / scale_) + area.left;
+            for (int x = 0; x < shown.width(); ++x)
+                XPutPixel(&image, x, y, pixels_[source[x / scale_]]);
+        }
+    });
 }
 
 unsigned long X11ImageSender::blend_pixel(const Rgb& c) {
@@ -192,34 +200,18 @@ unsigned long X11ImageSender::blend_pixel(const Rgb& c) {
 }
 
 // A resampled window changes only in small areas (the race's figures) once it is shown, so
-// the pixels go inside the requests, in strips that each fit the connection.
+// the pixels go inside the requests.
 bool X11ImageSender::send(GC gc, const Surface& surface, const Resample& resample, Rect area) {
     const Rect shown = resample.target_area(area);
     if (shown.empty()) return true;
-    const std::size_t row_bytes = static_cast<std::size_t>(shown.width()) * 4;
-    const int rows_per_strip =
-        static_cast<int>(std::max<std::size_t>(1, room_.largest_write() / row_bytes));
     blended_.resize(static_cast<std::size_t>(shown.width()));
-    for (int top = shown.top; top <= shown.bottom; top += rows_per_strip) {
-        const int rows = std::min(rows_per_strip, shown.bottom - top + 1);
-        if (!room_.wait_for(row_bytes * rows)) return false;
-        XImage* image = XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, shown.width(),
-                                     rows, 32, 0);
-        if (!image) return true;
-        plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * rows);
-        image->data = plain_.data();
+    return put_in_strips(gc, shown, 1, [&](XImage& image, int top, int rows) {
         for (int y = 0; y < rows; ++y) {
             resample.row(surface, top + y, shown.left, shown.right, blended_.data());
             for (int x = 0; x < shown.width(); ++x)
-                XPutPixel(image, x, y, blend_pixel(blended_[x]));
+                XPutPixel(&image, x, y, blend_pixel(blended_[x]));
         }
-        XPutImage(display_, window_, gc, image, 0, 0, shown.left, top,
-                  static_cast<unsigned>(shown.width()), static_cast<unsigned>(rows));
-        image->data = nullptr;
-        XDestroyImage(image);
-        XFlush(display_);
-    }
-    return true;
+    });
 }
 
 }  // namespace traktory

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,10 @@ class X11ImageSender {
     void convert(const Surface& surface, Rect area, char* target, std::size_t stride) const;
     void send_shared(GC gc, const Surface& surface, Rect area);
     bool send_plain(GC gc, const Surface& surface, Rect area);
+    // Puts an area of the window's pixels inside the requests, in strips: fill writes each
+    // strip's image, its rows from window row top.
+    using FillStrip = std::function<void(XImage& image, int top, int rows)>;
+    bool put_in_strips(GC gc, Rect area, int rows_together, const FillStrip& fill);
     // The screen pixel of a blend of the palette's colours: on a visual other than true
     // colour, that of the nearest palette colour, remembered for the next time.
     unsigned long blend_pixel(const Rgb& colour);

@@ -43,6 +43,9 @@ std::optional<OpenedDisplay> detected_connection;
 // answers at all; the probe before them may take kServerPatience of its own.
 constexpr auto kStartupPatience = 2 * kServerPatience;
 
+// The most a filled rectangle and a shared-memory image take on the connection.
+constexpr std::size_t kFillBytes = 32, kImageBytes = 40;
+
 // The connection to a server that went away or stopped answering. Xlib cannot free it safely
 // any more, so it is left alone until the process ends; held here, it stays reachable and
 // leak checkers do not count it as lost. Nothing reads it, so its fields are volatile, or the
@@ -115,7 +118,6 @@ class X11Window final : public WindowThread {
             for (const Rect& area : changes.rects()) repaint(area);
             return;
         }
-        constexpr std::size_t kFillBytes = 32, kImageBytes = 40;
         const std::size_t requests =
             changes.fills().size() * kFillBytes + changes.rects().size() * kImageBytes;
         if (!os_.room->wait_for(std::min(requests, os_.room->largest_write())))
@@ -340,7 +342,6 @@ class X11Window final : public WindowThread {
 
     // Sends a rectangle of the canvas again and flushes it to the server.
     void repaint(Rect area) {
-        constexpr std::size_t kImageBytes = 40;
         const Resample* r = resample();
         const bool sent =
             r ? os_.sender->send(os_.gc, canvas_.surface, *r, area)
