@@ -35,7 +35,11 @@ bool goes_on(Running& r, Place place, int round) {
         case Place::driver_keys:
         case Place::driver_lines:
             t.send("7");
-            return t.wait_for([&] { return t.screen().row(1 + round) == "55"; });
+            // The line's end too, where the next round takes the cursor from.
+            return t.wait_for([&] {
+                return t.screen().row(1 + round) == "55" && t.screen().cursor_row() == 2 + round &&
+                       t.screen().cursor_col() == 0;
+            });
         case Place::menu:
             return r.program().wait_for_menu() && r.program().answers_wrong_key("5");
         case Place::line:

@@ -16,7 +16,12 @@ bool Running::arrived() {
     switch (place_) {
         case Place::driver_keys:
         case Place::driver_lines:
-            return driver_->wait_for_text("ready");
+            // The line's end too: the terminal may hand a line over in parts.
+            return driver_->wait_for([&] {
+                const Screen& screen = driver_->screen();
+                return screen.row(0) == "ready" && screen.cursor_row() == 1 &&
+                       screen.cursor_col() == 0;
+            });
         case Place::menu:
             return program_->started() && program_->wait_for_menu();
         case Place::line: {
