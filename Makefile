@@ -3,7 +3,10 @@ BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in the test builds (CI sets TRAKTORY_WERROR=ON); `make run` only warns.
 TRAKTORY_WERROR ?= OFF
-CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
+# The tests' patience: the longest, in seconds, any of them waits for a condition before it
+# gives up (stretched for a sanitized build). Its one setting, for the suite and its scripts.
+export TRAKTORY_TEST_PATIENCE ?= 120
+CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR) -DTRAKTORY_TEST_PATIENCE=$(TRAKTORY_TEST_PATIENCE)
 
 .PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test web web-serve web-test web-bench clean format format-check tidy bench
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) setup.args.push_back(argv[i]);
     Program program(setup);
     if (!program.started()) return failed(1, "the program did not start");
-    for (char key : keys) program.press(std::string(1, key), 60000);
+    for (char key : keys) program.press(std::string(1, key));
     const auto pixels = program.pixels();
     program.terminal().send("9");
     program.terminal().wait_exit();

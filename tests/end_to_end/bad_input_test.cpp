@@ -125,9 +125,9 @@ TEST_P(Surface, IsNeverEmptyAndHoldsThePictureWhereTheScreenDoes) {
     EXPECT_EQ(program.window().width, c.window_width);
     EXPECT_EQ(program.window().height, c.window_height);
     const auto picture = offscreen(c.surface_width, c.surface_height, scene);
-    EXPECT_TRUE(program.shows(
-        scaled(picture, c.surface_width, c.scale, c.window_width, c.window_height), 10000));
-    ASSERT_TRUE(program.press("1234", 60000));
+    EXPECT_TRUE(
+        program.shows(scaled(picture, c.surface_width, c.scale, c.window_width, c.window_height)));
+    ASSERT_TRUE(program.press("1234"));
     program.terminal().send("9");
     EXPECT_EQ(program.terminal().wait_exit().code, 0);
 }

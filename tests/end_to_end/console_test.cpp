@@ -59,6 +59,7 @@ TEST(Console, ReadKeyReturnsPcCodesForRealKeys) {
         }
         // Keys come one at a time: nothing more appeared than the press gave.
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        p.drain();
         EXPECT_TRUE(p.screen().row(row).empty());
     }
     p.send("q");
@@ -115,7 +116,7 @@ TEST(Console, AfterAStopShowsAgainOnlyWhatTheScreenHolds) {
             p.wait_for([&] { return p.output().size() >= echoed + std::size_t{100} * 2 * 70; }));
     }
     p.send("\x1a");  // Ctrl+Z
-    ASSERT_TRUE(p.wait_for([&] { return p.stopped(); }, 5000));
+    ASSERT_TRUE(p.wait_for([&] { return p.stopped(); }));
     p.drain();
     const auto rows = p.screen().rows();
     const int row = p.screen().cursor_row(), column = p.screen().cursor_col();

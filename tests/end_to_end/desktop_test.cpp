@@ -54,29 +54,31 @@ TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
                         env);
     const auto xterm = client.find_window("terminal");
     ASSERT_TRUE(xterm) << terminal.output();
-    for (int i = 0; i < 500 && !client.has_focus_within(xterm->id); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(client.has_focus_within(xterm->id)) << manager_name << " gave it no focus";
+    const auto a_moment = every(std::chrono::milliseconds(10));
+    ASSERT_TRUE(wait_patiently([&] { return client.has_focus_within(xterm->id); }, a_moment,
+                               "the terminal to have the focus",
+                               [&] { return manager_name + std::string(" gave it none"); },
+                               std::source_location::current()));
     ASSERT_TRUE(xdotool(server.display(), "key Return"));
 
     const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     // The landscape shows below the terminal, which stands over its top left corner, in the
     // size the window manager settles on (maximizing it may come a moment after it is shown).
-    bool landscape = false;
-    for (int i = 0; i < 50 && !landscape; ++i) {
-        const auto now = client.find_window(traktory::kWindowTitle);
-        landscape = now && client.wait_for_rows(now->id, now->width, now->height,
-                                                offscreen(now->width, now->height, scene),
-                                                kBelowTheTerminal, 200);
-    }
-    ASSERT_TRUE(landscape);
-    bool in_front = false;
-    for (int i = 0; i < 300 && !in_front; ++i) {
-        in_front = client.stacked_above(xterm->id, window->id);
-        if (!in_front) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(in_front);
+    ASSERT_TRUE(wait_patiently(
+        [&] {
+            const auto now = client.find_window(traktory::kWindowTitle);
+            return now &&
+                   client.shows_rows(now->id, now->width, now->height,
+                                     offscreen(now->width, now->height, scene), kBelowTheTerminal);
+        },
+        a_moment, "the landscape below the terminal",
+        [] { return std::string("the window showed something else"); },
+        std::source_location::current()));
+    EXPECT_TRUE(wait_patiently([&] { return client.stacked_above(xterm->id, window->id); },
+                               a_moment, "the terminal in front of the window",
+                               [] { return std::string("it stood behind"); },
+                               std::source_location::current()));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     // It stays so: the window manager does not raise the window again a moment later.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

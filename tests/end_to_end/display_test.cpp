@@ -85,11 +85,9 @@ TEST_P(Scale, ShowsEachSurfacePixelAsABlock) {
     ASSERT_TRUE(program.started());
     EXPECT_EQ(program.window().width, 3840);
     const int width = 3840 / c.scale, height = 2160 / c.scale;
-    EXPECT_TRUE(
-        program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160), 10000));
+    EXPECT_TRUE(program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160)));
     program.client().clear(program.window().id, 101, 333, 77, 55);
-    EXPECT_TRUE(
-        program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160), 10000));
+    EXPECT_TRUE(program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +107,7 @@ TEST(ChosenSize, OpensANormalWindowOfThatClientSize) {
     EXPECT_EQ(program.window().width, 1366);
     EXPECT_EQ(program.window().height, 768);
     EXPECT_TRUE(program.shows(offscreen(1366, 768, scene)));
-    ASSERT_TRUE(program.press("3", 60000));
+    ASSERT_TRUE(program.press("3"));
     const auto pixels = program.pixels();
     EXPECT_FALSE(text_in_window(pixels).empty());
     // The winner's front (x0 + 70) ends in columns 1336 .. 1340, inside the strip.
@@ -160,10 +158,32 @@ TEST_P(ChosenSizeOnASmallScreen, ShowsTheWholeSurfaceInTheLargestWindowThatFits)
                                  .args = {"--size", std::to_string(w) + "x" + std::to_string(h)},
                                  .window_manager = screen.manager});
     ASSERT_TRUE(program.started());
-    // The size the window manager settled on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto window = program.client().find_window(traktory::kWindowTitle);
-    ASSERT_TRUE(window);
+    // The size the window manager settled on: one that fits the screen, showing the whole
+    // surface resampled to it.
+    paint_scene(w, h);
+    std::optional<WindowInfo> window;
+    std::vector<traktory::Rgb> shown;
+    ASSERT_TRUE(wait_patiently(
+        [&] {
+            window = program.client().find_window(traktory::kWindowTitle);
+            if (!window || window->width > screen.width || window->height > screen.height)
+                return false;
+            shown = program.client().pixels(window->id, window->width, window->height);
+            return shown ==
+                   traktory::resampled(traktory::graph_surface(), window->width, window->height);
+        },
+        every(std::chrono::milliseconds(20)),
+        "the window to settle on a size that fits, showing the whole surface",
+        [&] {
+            return window ? std::to_string(window->width) + " x " + std::to_string(window->height) +
+                                ": " +
+                                difference(shown,
+                                           traktory::resampled(traktory::graph_surface(),
+                                                               window->width, window->height),
+                                           window->width)
+                          : std::string("no window");
+        },
+        std::source_location::current()));
     const int width = window->width, height = window->height;
     EXPECT_LE(width, screen.width);
     EXPECT_LE(height, screen.height);
@@ -172,14 +192,11 @@ TEST_P(ChosenSizeOnASmallScreen, ShowsTheWholeSurfaceInTheLargestWindowThatFits)
     if (!*screen.manager) {
         EXPECT_TRUE(width == screen.width || height == screen.height);
     }
-    paint_scene(w, h);
-    EXPECT_TRUE(program.client().wait_for_pixels(
-        window->id, width, height, traktory::resampled(traktory::graph_surface(), width, height)));
 
-    ASSERT_TRUE(program.press("3", 60000));
+    ASSERT_TRUE(program.press("3"));
     const traktory::Resample resample(w, h, width, height);
     const traktory::Rect text_box = resample.target_area({600, 450, 951, 465});
-    const auto shown = program.client().pixels(window->id, width, height);
+    shown = program.client().pixels(window->id, width, height);
     ASSERT_EQ(shown.size(), static_cast<std::size_t>(width) * height);
     const auto shows_text = [&](void (*write)()) {
         paint_scene(w, h);

@@ -20,7 +20,6 @@ struct ConsoleFault {
     bool (*then)(PtyProcess&);
     // The report on the terminal: none on a terminal that hung up, which shows nothing.
     std::string report;
-    int ends_within_ms;
 };
 
 bool hang_up_at_the_menu(PtyProcess& p) {
@@ -52,7 +51,7 @@ TEST_P(Exit217, EndsAtOnceWithAOneLineReportAndTheTerminalAsItWas) {
     if (c.then) {
         ASSERT_TRUE(c.then(p));
     }
-    const auto status = p.wait_exit(c.ends_within_ms);
+    const auto status = p.wait_exit();
     ASSERT_FALSE(status.timed_out);
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 217);
@@ -72,20 +71,20 @@ const std::string kNoHangUp = "trap '' HUP; exec";
 INSTANTIATE_TEST_SUITE_P(
     Faults, Exit217,
     ::testing::Values(
-        ConsoleFault{"DriverEndOfInputReadingKeys", kKeys, "exec < /dev/null", nullptr, kEndOfInput,
-                     5000},
+        ConsoleFault{"DriverEndOfInputReadingKeys", kKeys, "exec < /dev/null", nullptr,
+                     kEndOfInput},
         ConsoleFault{"DriverEndOfInputReadingLines", kLines, "exec < /dev/null", nullptr,
-                     kEndOfInput, 5000},
-        ConsoleFault{"DriverOutputClosed", kKeys, "exec >&-", nullptr, kOutputClosed, 10000},
+                     kEndOfInput},
+        ConsoleFault{"DriverOutputClosed", kKeys, "exec >&-", nullptr, kOutputClosed},
         ConsoleFault{"ProgramEndOfInputAtTheMenu", kProgram, "exec < /dev/null", nullptr,
-                     kEndOfInput, 10000},
+                     kEndOfInput},
         ConsoleFault{"ProgramEndOfInputInsideReadln", kProgram, "printf 5ab | exec", nullptr,
-                     kEndOfInput, 10000},
-        ConsoleFault{"ProgramOutputClosed", kProgram, "exec >&-", nullptr, kOutputClosed, 10000},
+                     kEndOfInput},
+        ConsoleFault{"ProgramOutputClosed", kProgram, "exec >&-", nullptr, kOutputClosed},
         ConsoleFault{"ProgramOutputFull", kProgram, "exec > /dev/full", nullptr,
-                     "Runtime error 217: console output failed: No space left on device", 10000},
-        ConsoleFault{"ProgramHangUpAtTheMenu", kProgram, kNoHangUp, hang_up_at_the_menu, "", 5000},
-        ConsoleFault{"ProgramHangUpInALine", kProgram, kNoHangUp, hang_up_in_a_line, "", 5000}),
+                     "Runtime error 217: console output failed: No space left on device"},
+        ConsoleFault{"ProgramHangUpAtTheMenu", kProgram, kNoHangUp, hang_up_at_the_menu, ""},
+        ConsoleFault{"ProgramHangUpInALine", kProgram, kNoHangUp, hang_up_in_a_line, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -36,17 +36,19 @@ TEST_P(KeysTypedAhead, AreHandledInOrder) {
     Program program(ProgramSetup{.launcher = c.launcher});
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
-    if (c.during_race) program.start_race();
+    if (c.during_race) {
+        ASSERT_TRUE(program.start_race());
+    }
     for (const auto& key : c.keys) {
         t.send(key);
         if (c.keys.size() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     if (c.picture) {
-        ASSERT_TRUE(program.shows(offscreen(1366, 768, c.picture), 20000));
+        ASSERT_TRUE(program.shows(offscreen(1366, 768, c.picture)));
         ASSERT_TRUE(program.wait_for_menu());
         t.send("9");
     }
-    const auto status = t.wait_exit(30000);
+    const auto status = t.wait_exit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
     std::string lines = t.output();

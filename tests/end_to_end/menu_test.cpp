@@ -53,7 +53,8 @@ TEST(Program, KeysOneTwoThreeDrawTheTractorsAndRunTheRace) {
     program.terminal().send("3");
     std::string result;
     ASSERT_TRUE(program.terminal().wait_for(
-        [&] { return !(result = text_in_window(program.pixels())).empty(); }, 30000));
+        [&] { return !(result = text_in_window(program.pixels())).empty(); },
+        "the race's result in the window"));
     const auto pixels = program.pixels();
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 1366 + x]; };
     int purple = 0, red = 0;

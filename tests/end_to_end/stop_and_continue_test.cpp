@@ -48,8 +48,7 @@ bool goes_on(Running& r, Place place, int round) {
         case Place::race:
             // The race runs to its end.
             return r.program().wait_for_menu() &&
-                   t.wait_for([&] { return !text_in_window(r.program().pixels()).empty(); },
-                              10000) &&
+                   t.wait_for([&] { return !text_in_window(r.program().pixels()).empty(); }) &&
                    r.program().answers_wrong_key("5");
     }
     return false;
@@ -70,10 +69,9 @@ TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {
         const int row = t.screen().cursor_row(), col = t.screen().cursor_col();
         const std::size_t stopped_at = t.output().size();
         c.stops[round](t);
-        ASSERT_TRUE(t.wait_for([&] { return same_mode(t.mode(), before); }, 5000)) << round;
+        ASSERT_TRUE(t.wait_for([&] { return same_mode(t.mode(), before); })) << round;
         ASSERT_TRUE(t.wait_for(
-            [&] { return t.output().find(kGiveBackModes, stopped_at) != std::string::npos; },
-            5000));
+            [&] { return t.output().find(kGiveBackModes, stopped_at) != std::string::npos; }));
         const std::size_t given_back = t.output().find(kGiveBackModes, stopped_at);
         if (r.is_program()) {
             // Stopped: nothing moves while the shell has the terminal.
@@ -83,10 +81,10 @@ TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {
         }
         // The shell writes its lines meanwhile, and sends fg only once it has seen the stop.
         t.screen().feed("\r\n[1]+  Stopped   traktory\r\n$ fg\r\ntraktory\r\n");
-        ASSERT_TRUE(t.wait_for([&] { return t.stopped(); }, 5000)) << round;
+        ASSERT_TRUE(t.wait_for([&] { return t.stopped(); })) << round;
         kill(t.pid(), SIGCONT);
-        ASSERT_TRUE(t.wait_for([&] { return keywise(t.mode()); }, 5000)) << round;
-        ASSERT_TRUE(t.wait_for([&] { return t.output().rfind(kTakeModes) > given_back; }, 5000));
+        ASSERT_TRUE(t.wait_for([&] { return keywise(t.mode()); })) << round;
+        ASSERT_TRUE(t.wait_for([&] { return t.output().rfind(kTakeModes) > given_back; }));
         ASSERT_TRUE(t.wait_for([&] {
             return t.screen().rows() == shown && t.screen().cursor_row() == row &&
                    t.screen().cursor_col() == col;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/pty_process.h"
+#include "tests/support/running.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -120,6 +121,7 @@ TEST(Locale, AMultibyteCharacterIsOneKey) {
         }
         // One key each: nothing more came.
         std::this_thread::sleep_for(milliseconds(80));
+        p.drain();
         EXPECT_TRUE(p.screen().row(row).empty()) << name << ": " << p.screen().row(row);
         p.send("q");
         EXPECT_EQ(p.wait_exit().code, 0) << name;
@@ -197,7 +199,7 @@ TEST(Term, FunctionKeysAsEachTerminalNumbersThem) {
 TEST(Output, ToAFileHasLinesEndedByLfAndNoEscapes) {
     const std::string file = testing::TempDir() + "traktory-console-output";
     PtyProcess p({"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " screen > " + file});
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }, "the console to take the terminal"));
     p.send("x");
     EXPECT_EQ(p.wait_exit().code, 0);
     std::ifstream in(file, std::ios::binary);
@@ -238,9 +240,10 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
          std::string("exec ") + emulator.program + " -e " + CONSOLE_DRIVER + " keys " + log},
         {display});
     // The driver opens its log once it has taken the terminal.
-    for (int i = 0; i < 200 && !std::ifstream(log); ++i)
-        std::this_thread::sleep_for(milliseconds(50));
-    ASSERT_TRUE(std::ifstream(log)) << emulator.program << " did not start the console";
+    ASSERT_TRUE(wait_patiently([&] { return static_cast<bool>(std::ifstream(log)); },
+                               every(milliseconds(50)), "the console's log",
+                               [&] { return emulator.program + std::string(" did not start it"); },
+                               std::source_location::current()));
     const struct {
         const char* key;
         std::vector<int> codes;
@@ -265,11 +268,17 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
         std::this_thread::sleep_for(milliseconds(120));
         for (int code : k.codes) expected += std::to_string(code) + " ";
     }
-    std::this_thread::sleep_for(milliseconds(300));
-    std::ifstream in(log);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), expected);
+    std::string got;
+    const auto logged = [&] {
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        return got = text.str();
+    };
+    EXPECT_TRUE(wait_patiently([&] { return logged().size() >= expected.size(); },
+                               every(milliseconds(50)), "the codes of every key",
+                               [&] { return "the log holds " + got; },
+                               std::source_location::current()));
+    EXPECT_EQ(logged(), expected);
     xdotool(server.display(), "key q");
 }
 

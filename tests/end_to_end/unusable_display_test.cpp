@@ -111,7 +111,7 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     PtyProcess p(shell(c.before_program, c.arguments),
                  {"DISPLAY=" + display, "XAUTHORITY=/nonexistent"});
     const auto start = std::chrono::steady_clock::now();
-    const auto status = p.wait_exit(20000);
+    const auto status = p.wait_exit();
     ASSERT_FALSE(status.timed_out) << p.screen().text();
     EXPECT_LT(std::chrono::steady_clock::now() - start, c.within);
     EXPECT_EQ(status.code, 1);

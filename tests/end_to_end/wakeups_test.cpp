@@ -42,7 +42,7 @@ TEST_P(Wakeups, OfTheWindowThreadOnlyWhereABusyMachineDelaysTheHandOver) {
     ASSERT_TRUE(program.window_thread_asleep());
     const long before = program.window_thread_wakeups();
     const long preempted_before = program.main_thread_preemptions();
-    ASSERT_TRUE(program.press("3", 60000));
+    ASSERT_TRUE(program.press("3"));
     // A wake-up is counted as the thread goes back to sleep.
     ASSERT_TRUE(program.window_thread_asleep());
     const long after_race = program.window_thread_wakeups();

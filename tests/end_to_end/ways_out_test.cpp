@@ -180,7 +180,7 @@ TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
         ProgramSetup{.args = {"--size", "32767x32767"},
                      .shell = "cd " + folder + " && ulimit -c unlimited && ulimit -v 400000 &&"});
     auto& t = program.terminal();
-    const auto status = t.wait_exit(20000);
+    const auto status = t.wait_exit();
     EXPECT_TRUE(status.signaled);
     EXPECT_EQ(status.signal, SIGABRT);
     if (cores) {

@@ -26,7 +26,9 @@ TEST_P(WindowClosed, ByTheUserTheProgramDrawsOnAndEndsNormally) {
     const auto& c = GetParam();
     Program program(c.setup);
     ASSERT_TRUE(program.started());
-    if (c.during_race) program.start_race();
+    if (c.during_race) {
+        ASSERT_TRUE(program.start_race());
+    }
     ASSERT_TRUE(program.close_window());
     ASSERT_TRUE(c.draws_on(program));
     quits_with_zero(program, c.quit_key);

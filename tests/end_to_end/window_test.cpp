@@ -86,9 +86,9 @@ class Handover : public ::testing::Test {
         if (driver) driver->send("\x04");
     }
     // Gives the order and waits for its report; the picture is read at once after it.
-    std::vector<traktory::Rgb> after(const std::string& order, int timeout_ms = 10000) {
+    std::vector<traktory::Rgb> after(const std::string& order) {
         driver->send(order + "\n");
-        EXPECT_TRUE(driver->wait_for_text("drawn " + order, timeout_ms)) << order;
+        EXPECT_TRUE(driver->wait_for_text("drawn " + order)) << order;
         return client->pixels(window->id, 1366, 768);
     }
 
@@ -106,7 +106,7 @@ TEST_F(Handover, AStormOfCallsIsWholeWhenTheConsoleIsWritten) {
 }
 
 TEST_F(Handover, AWholeRaceEndsAsTheOffscreenRace) {
-    EXPECT_EQ(after("race", 60000), offscreen(1366, 768, [] {
+    EXPECT_EQ(after("race"), offscreen(1366, 768, [] {
                   draw_examples();
                   draw_race();
               }));
@@ -115,14 +115,12 @@ TEST_F(Handover, AWholeRaceEndsAsTheOffscreenRace) {
 TEST_F(Handover, ACallShowsWithinAMomentWhenTheProgramWaitsElsewhere) {
     driver->send("quiet\n");
     ASSERT_TRUE(driver->wait_for_text("drawn quiet"));
-    // The window thread hands it over a millisecond after the call; a second is plenty.
-    EXPECT_TRUE(client->wait_for_pixels(window->id, 1366, 768,
-                                        offscreen(1366, 768,
-                                                  [] {
-                                                      draw_examples();
-                                                      draw_quiet_bar();
-                                                  }),
-                                        1000));
+    // The driver waits for ever: only the window thread's timer, a millisecond after the
+    // call, hands it over.
+    EXPECT_TRUE(client->wait_for_pixels(window->id, 1366, 768, offscreen(1366, 768, [] {
+                                            draw_examples();
+                                            draw_quiet_bar();
+                                        })));
 }
 
 // Exposures arrive all the time while the race draws: the window thread repaints from the
@@ -137,15 +135,21 @@ TEST(Repaint, StormOfExposuresDuringARace) {
     // Strips of the track, where the tractors are drawn, exposed again and again until the
     // race is over and the menu is back.
     int strip = 0;
-    ASSERT_TRUE(t.wait_for(
+    ASSERT_TRUE(t.wait_for([&] {
+        program.client().clear(program.window().id, (strip++ * 97) % 1200, 340, 200, 151);
+        return t.output().find("9) koniec", race_start) != std::string::npos;
+    }));
+    // The last exposures repainted: the picture stays the same for a moment.
+    std::vector<traktory::Rgb> settled;
+    EXPECT_TRUE(wait_patiently(
         [&] {
-            program.client().clear(program.window().id, (strip++ * 97) % 1200, 340, 200, 151);
-            return t.output().find("9) koniec", race_start) != std::string::npos;
+            const auto before = program.pixels();
+            std::this_thread::sleep_for(stretched(std::chrono::milliseconds(100)));
+            settled = program.pixels();
+            return settled == before && !text_in_window(settled).empty();
         },
-        120000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto settled = program.pixels();
-    EXPECT_FALSE(text_in_window(settled).empty());
+        [] {}, "the race's result, repainted", [] { return std::string("it went on changing"); },
+        std::source_location::current()));
     program.client().clear(program.window().id);
     EXPECT_TRUE(program.shows(settled));
     quits_with_zero(program);

@@ -36,16 +36,16 @@ class Wine : public ::testing::Test {
             std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all wine " +
                                    quoted(exe) + " " + args + "; echo $? > " + quoted(status_file));
         // A first start of wine sets up its prefix, which takes a while.
-        ASSERT_TRUE(terminal->wait_for(menu_at_top, 120000)) << terminal->rows()[0];
+        ASSERT_TRUE(terminal->wait_for(menu_at_top)) << terminal->rows()[0];
     }
 
     // The program's exit code once it has ended, or "".
     std::string exit_code() {
         std::string status;
-        for (int i = 0; i < 200 && status.empty(); ++i) {
-            std::ifstream(status_file) >> status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        wait_patiently([&] { return static_cast<bool>(std::ifstream(status_file) >> status); },
+                       every(std::chrono::milliseconds(50)), "the exit code's file",
+                       [] { return std::string("there was none"); },
+                       std::source_location::current());
         return status;
     }
 
@@ -58,20 +58,26 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     start();
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->wm_name, traktory::kWindowTitle);
     EXPECT_EQ(window->width, 1366);
     auto shows = [&](void (*draw)()) {
         const auto expected = offscreen(window->width, window->height, draw);
-        for (int i = 0; i < 200; ++i) {
-            int rows = 0;
-            const auto seen =
-                client.visible_pixels(window->id, window->width, window->height, rows);
-            if (rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        std::vector<traktory::Rgb> seen;
+        int rows = 0;
+        return wait_patiently(
+            [&] {
+                seen = client.visible_pixels(window->id, window->width, window->height, rows);
+                return rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin());
+            },
+            every(std::chrono::milliseconds(50)), "the window's visible rows",
+            [&] {
+                seen.resize(expected.size());
+                return difference(seen, expected, window->width) + " (" + std::to_string(rows) +
+                       " rows on the screen)";
+            },
+            std::source_location::current());
     };
     EXPECT_TRUE(shows(scene));
 
@@ -85,31 +91,34 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     }));
     terminal->type("3");
     std::string result;
-    for (int i = 0; i < 600 && result.empty(); ++i) {
-        int rows = 0;
-        result = text_in_window(
-            client.visible_pixels(window->id, window->width, window->height, rows), window->width);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_FALSE(result.empty());
-    ASSERT_TRUE(terminal->wait_for(menu_at_top, 20000));
+    EXPECT_TRUE(wait_patiently(
+        [&] {
+            int rows = 0;
+            result = text_in_window(
+                client.visible_pixels(window->id, window->width, window->height, rows),
+                window->width);
+            return !result.empty();
+        },
+        every(std::chrono::milliseconds(50)), "the race's result in the window",
+        [] { return std::string("none was written"); }, std::source_location::current()));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top));
 
     // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
     // shows what key 4 cleared, read once.
     terminal->type("45");
-    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }, 10000));
+    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }));
     int rows = 0;
     const auto cleared = client.visible_pixels(window->id, window->width, window->height, rows);
     const auto expected = offscreen(window->width, window->height, [] { ClearDevice(); });
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(std::equal(cleared.begin(), cleared.end(), expected.begin()));
     terminal->press("Enter");
-    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top));
     terminal->press("Up");
-    ASSERT_TRUE(terminal->wait_for(
-        [](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }, 10000));
+    ASSERT_TRUE(
+        terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }));
     terminal->press("Enter");
-    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top));
 
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
@@ -120,12 +129,12 @@ TEST_F(Wine, TheWindowsBuildTakesASizeAndAScale) {
     start("--size 800x600 --scale 2");
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width, 800);
     EXPECT_EQ(window->height, 600);
-    EXPECT_TRUE(client.wait_for_pixels(
-        window->id, 800, 600, scaled(offscreen(400, 300, scene), 400, 2, 800, 600), 10000));
+    EXPECT_TRUE(client.wait_for_pixels(window->id, 800, 600,
+                                       scaled(offscreen(400, 300, scene), 400, 2, 800, 600)));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }
@@ -136,7 +145,7 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
     start("--size 2732x1536");
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_LE(window->width, 1366);
     EXPECT_LE(window->height, 768);
@@ -144,7 +153,7 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
     paint_scene(2732, 1536);
     EXPECT_TRUE(client.wait_for_pixels(
         window->id, window->width, window->height,
-        traktory::resampled(traktory::graph_surface(), window->width, window->height), 10000));
+        traktory::resampled(traktory::graph_surface(), window->width, window->height)));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }

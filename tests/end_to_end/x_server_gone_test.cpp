@@ -21,11 +21,13 @@ TEST_P(XServerGone, TheProgramGoesOnAndEndsNormally) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
-    if (GetParam()) program.start_race();
+    if (GetParam()) {
+        ASSERT_TRUE(program.start_race());
+    }
     program.kill_server();
     // The program does not end by itself.
-    EXPECT_TRUE(program.terminal().wait_exit(500).timed_out);
-    ASSERT_TRUE(program.wait_for_menu(10000));
+    EXPECT_TRUE(program.terminal().wait_exit(std::chrono::milliseconds(500)).timed_out);
+    ASSERT_TRUE(program.wait_for_menu());
     ASSERT_TRUE(program.press("1234"));
     EXPECT_TRUE(program.answers_wrong_key("5"));
     quits_with_zero(program);
@@ -48,12 +50,12 @@ TEST(XServerGone, LosesNoMemory) {
                               "--errors-for-leak-kinds=definite --error-exitcode=99 ") +
                       TRAKTORY_BINARY},
                  {"DISPLAY=" + server.display()});
-    ASSERT_TRUE(p.wait_for_text("9) koniec", 60000)) << p.screen().text();
+    ASSERT_TRUE(p.wait_for_text("9) koniec")) << p.screen().text();
     server.kill_server();
     // The window thread sees the server gone and leaves the connection.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     p.send("9");
-    const auto status = p.wait_exit(60000);
+    const auto status = p.wait_exit();
     ASSERT_FALSE(status.timed_out);
     EXPECT_EQ(status.code, 0) << p.output();
 }

@@ -25,12 +25,14 @@ TEST_P(XServerStopped, BrieflyTheWindowCatchesUp) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
-    if (GetParam()) program.start_race();
+    if (GetParam()) {
+        ASSERT_TRUE(program.start_race());
+    }
     program.stop_server();
     if (!GetParam()) program.terminal().send("4");
     std::this_thread::sleep_for(milliseconds(1500));
     program.continue_server();
-    ASSERT_TRUE(program.wait_for_menu(20000));
+    ASSERT_TRUE(program.wait_for_menu());
     if (GetParam()) {
         ASSERT_TRUE(program.press("4"));
     }
@@ -44,19 +46,21 @@ TEST_P(XServerStopped, ForGoodTheWindowIsGivenUpAndTheProgramGoesOn) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
-    if (GetParam()) program.start_race();
+    if (GetParam()) {
+        ASSERT_TRUE(program.start_race());
+    }
     program.stop_server();
     auto& t = program.terminal();
     if (GetParam()) {
-        ASSERT_TRUE(program.wait_for_menu(30000));
-        ASSERT_TRUE(program.press("1234", 30000));
+        ASSERT_TRUE(program.wait_for_menu());
+        ASSERT_TRUE(program.press("1234"));
         EXPECT_TRUE(program.answers_wrong_key("5"));
     } else {
         // Closing the window waits on the server too, but not for ever.
         ASSERT_TRUE(program.press("4"));
     }
     t.send("9");
-    const auto status = t.wait_exit(10000);
+    const auto status = t.wait_exit();
     program.continue_server();
     ASSERT_FALSE(status.timed_out);
     EXPECT_TRUE(status.exited);

@@ -55,6 +55,10 @@ export DISPLAY
 run_rounds "bare server" || result=1
 openbox >/dev/null 2>&1 &
 manager_pid=$!
-sleep 1
+# Until openbox has announced itself, for as long as the suite's patience (seconds) lasts.
+for _ in $(seq $((${TRAKTORY_TEST_PATIENCE:-120} * 10))); do
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break
+    sleep 0.1
+done
 run_rounds "openbox" || result=1
 exit "${result:-0}"

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "graph/internal/window_backend.h"
+#include "scene/landscape.h"
+#include "tests/support/patience.h"
 
 namespace testing_support {
 
@@ -64,30 +66,50 @@ std::vector<traktory::Rgb> Program::pixels() {
     return client_->pixels(window_->id, window_->width, window_->height);
 }
 
-bool Program::shows(const std::vector<traktory::Rgb>& expected, int timeout_ms) {
-    return client_->wait_for_pixels(window_->id, window_->width, window_->height, expected,
-                                    timeout_ms);
+bool Program::shows(const std::vector<traktory::Rgb>& expected, std::source_location where) {
+    return client_->wait_for_pixels(window_->id, window_->width, window_->height, expected, where);
 }
 
-bool Program::shows_in_palette(const std::vector<traktory::Rgb>& expected, int timeout_ms) {
-    return process_->wait_for([&] { return in_palette(pixels()) == expected; }, timeout_ms);
+bool Program::shows_in_palette(const std::vector<traktory::Rgb>& expected,
+                               std::source_location where) {
+    std::vector<traktory::Rgb> shown;
+    return wait_patiently([&] { return (shown = in_palette(pixels())) == expected; },
+                          [&] {
+                              process_->drain();
+                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                          },
+                          "the window's pixels in the palette",
+                          [&] { return difference(shown, expected, window_->width); }, where);
 }
 
 bool Program::menu_shown() {
     return menu_at_top(process_->screen().rows()) && process_->screen().cursor_row() == 6;
 }
 
-bool Program::wait_for_menu(int timeout_ms) {
+bool Program::wait_for_menu(std::source_location where) {
     process_->drain();
-    return process_->wait_for([&] { return menu_shown(); }, timeout_ms);
+    return process_->wait_for([&] { return menu_shown(); }, "the menu", where);
 }
 
-void Program::start_race() {
+bool Program::start_race(std::source_location where) {
     process_->send("3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The race's first step raises the sun: the lowest row it covered shows the sky.
+    const int x = kSunX, y = kSunY + kSunRadius;
+    std::vector<traktory::Rgb> shown;
+    return wait_patiently(
+        [&] {
+            shown = client_->pixels(window_->id, window_->width, window_->height);
+            return shown.at(static_cast<std::size_t>(y * window_->width + x)) ==
+                   traktory::kDefaultPalette[kBlue];
+        },
+        [&] {
+            process_->drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        },
+        "the race to start", [&] { return process_->shown(); }, where);
 }
 
-bool Program::press(const std::string& keys, int timeout_ms) {
+bool Program::press(const std::string& keys, std::source_location where) {
     auto& t = *process_;
     auto menus = [&] {
         std::size_t n = 0;
@@ -98,7 +120,8 @@ bool Program::press(const std::string& keys, int timeout_ms) {
     };
     const std::size_t before = menus();
     t.send(keys);
-    return t.wait_for([&] { return menus() >= before + keys.size(); }, timeout_ms);
+    return t.wait_for([&] { return menus() >= before + keys.size(); },
+                      "the menu after each of \"" + keys + "\"", where);
 }
 
 void Program::kill_server() {
@@ -147,7 +170,7 @@ long Program::main_thread_preemptions() const {
     return status_count("/proc/" + pid + "/task/" + pid, "nonvoluntary_ctxt_switches");
 }
 
-bool Program::window_thread_asleep(int timeout_ms) const {
+bool Program::window_thread_asleep(std::source_location where) const {
     auto asleep_in_poll = [&] {
         const auto threads = other_threads(process_->pid());
         return !threads.empty() && std::ranges::all_of(threads, [](const auto& task) {
@@ -156,26 +179,27 @@ bool Program::window_thread_asleep(int timeout_ms) const {
             return waiting_in.find("poll") != std::string::npos;
         });
     };
-    for (int waited = 0; waited < timeout_ms; waited += 10) {
-        if (asleep_in_poll()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return wait_patiently(
+        asleep_in_poll, every(std::chrono::milliseconds(10)), "the window thread to sleep in poll",
+        [] { return std::string("it was still busy"); }, where);
 }
 
 bool Program::answers_wrong_key(const std::string& key, const std::string& echo) {
     auto& t = *process_;
     t.send(key);
-    if (!t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; })) return false;
-    if (!t.wait_for([&] { return t.screen().row(7) == echo; })) return false;
+    if (!t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }, "the error line"))
+        return false;
+    if (!t.wait_for([&] { return t.screen().row(7) == echo; }, "the echo of the line"))
+        return false;
     t.send("\r");
     return wait_for_menu();
 }
 
-bool Program::close_window() {
+bool Program::close_window(std::source_location where) {
     client_->request_close(window_->id);
-    for (int i = 0; i < 500 && client_->window_exists(window_->id); ++i) usleep(10000);
-    return !client_->window_exists(window_->id);
+    return wait_patiently([&] { return !client_->window_exists(window_->id); },
+                          every(std::chrono::milliseconds(10)), "the window to close",
+                          [] { return std::string("it was still there"); }, where);
 }
 
 void quits_with_zero(Program& program, const std::string& key) {

@@ -153,34 +153,45 @@ void PtyProcess::drain() {
     }
 }
 
-bool PtyProcess::wait_for_text(const std::string& text, int timeout_ms) {
-    return wait_for([&] { return screen_.text().find(text) != std::string::npos; }, timeout_ms);
+bool PtyProcess::wait_for_text(const std::string& text, std::source_location where) {
+    return wait_for([&] { return screen_.text().find(text) != std::string::npos; },
+                    "\"" + text + "\" on the terminal", where);
 }
 
-ExitStatus PtyProcess::wait_exit(int timeout_ms) {
-    if (reaped_) return status_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
+std::string PtyProcess::shown() const {
+    return "the terminal shows:\n" + screen_.text();
+}
+
+ExitStatus PtyProcess::wait_exit(std::source_location where) {
+    if (reap_by(std::chrono::steady_clock::now() + patience())) return status_;
+    gave_up(where, "the program to end", shown());
+    return ExitStatus{.timed_out = true};
+}
+
+ExitStatus PtyProcess::wait_exit(std::chrono::milliseconds at_most) {
+    if (reap_by(std::chrono::steady_clock::now() + at_most)) return status_;
+    return ExitStatus{.timed_out = true};
+}
+
+bool PtyProcess::reap_by(std::chrono::steady_clock::time_point deadline) {
+    while (!reaped_) {
         int raw = 0;
         const pid_t done = waitpid(leader_, &raw, WNOHANG);
         if (done == leader_) {
-            while (pump(0)) {
-            }
+            drain();
             reaped_ = true;
             status_.exited = WIFEXITED(raw);
             status_.code = status_.exited ? WEXITSTATUS(raw) : -1;
             status_.signaled = WIFSIGNALED(raw);
             status_.signal = status_.signaled ? WTERMSIG(raw) : 0;
             status_.core_dumped = status_.signaled && WCOREDUMP(raw);
-            return status_;
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        } else {
+            pump(10);
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ExitStatus late;
-            late.timed_out = true;
-            return late;
-        }
-        pump(10);
     }
+    return true;
 }
 
 termios PtyProcess::mode() const {

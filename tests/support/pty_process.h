@@ -5,9 +5,13 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tests/support/patience.h"
 #include "tests/support/screen.h"
 
 namespace testing_support {
@@ -39,14 +43,20 @@ class PtyProcess {
     void hang_up();
     // Whether the program is stopped, as a job control shell sees it before it sends SIGCONT.
     bool stopped() const;
-    // Reads output into the screen until the predicate holds or the time runs out.
+    // Reads output into the screen until the predicate holds or patience runs out.
     template <typename Predicate>
-    bool wait_for(Predicate done, int timeout_ms = 10000);
-    bool wait_for_text(const std::string& text, int timeout_ms = 10000);
+    bool wait_for(Predicate done, std::string_view what = "the condition",
+                  std::source_location where = std::source_location::current());
+    bool wait_for_text(const std::string& text,
+                       std::source_location where = std::source_location::current());
     // Reads what the program has written so far.
     void drain();
-    // Waits for the process to end, reading its output meanwhile.
-    ExitStatus wait_exit(int timeout_ms = 10000);
+    // Waits for the process to end, reading its output meanwhile, as long as patience lasts.
+    ExitStatus wait_exit(std::source_location where = std::source_location::current());
+    // The same for at most this long, where a test's point is that it has not ended by then.
+    ExitStatus wait_exit(std::chrono::milliseconds at_most);
+    // What the terminal shows, for a wait that ran out.
+    std::string shown() const;
     // The terminal's settings as the program's side sees them, now and before it started.
     termios mode() const;
     const termios& initial_mode() const { return initial_mode_; }
@@ -56,6 +66,8 @@ class PtyProcess {
 
   private:
     bool pump(int timeout_ms);
+    // Waits until the deadline at the latest; whether the process ended.
+    bool reap_by(std::chrono::steady_clock::time_point deadline);
 
     pid_t pid_ = -1;
     pid_t leader_ = -1;  // the process to wait for: the program, or its session leader
@@ -69,13 +81,9 @@ class PtyProcess {
 };
 
 template <typename Predicate>
-bool PtyProcess::wait_for(Predicate done, int timeout_ms) {
-    const int step = 10;
-    for (int waited = 0; !done(); waited += step) {
-        if (waited >= timeout_ms) return false;
-        pump(step);
-    }
-    return true;
+bool PtyProcess::wait_for(Predicate done, std::string_view what, std::source_location where) {
+    return wait_patiently(
+        done, [&] { pump(10); }, what, [&] { return shown(); }, where);
 }
 
 bool same_mode(const termios& a, const termios& b);

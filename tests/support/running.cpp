@@ -32,8 +32,7 @@ bool Running::arrived() {
         }
         case Place::race:
             if (!program_->started()) return false;
-            program_->start_race();
-            return true;
+            return program_->start_race();
     }
     return false;
 }

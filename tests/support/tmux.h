@@ -4,9 +4,13 @@
 // a terminal with more escape sequences than a test should parse.
 
 #include <chrono>
+#include <source_location>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "tests/support/patience.h"
 
 namespace testing_support {
 
@@ -26,8 +30,10 @@ class Tmux {
     void press(const std::string& key);
     // The 24 rows as the terminal shows them, without trailing spaces.
     std::vector<std::string> rows();
+    // Waits until the predicate holds for the rows, or patience runs out.
     template <typename Predicate>
-    bool wait_for(Predicate done, int timeout_ms);
+    bool wait_for(Predicate done, std::string_view what = "the terminal's rows",
+                  std::source_location where = std::source_location::current());
 
   private:
     std::string tmux() const;
@@ -35,12 +41,16 @@ class Tmux {
 };
 
 template <typename Predicate>
-bool Tmux::wait_for(Predicate done, int timeout_ms) {
-    for (int waited = 0; !done(rows()); waited += 50) {
-        if (waited > timeout_ms) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+bool Tmux::wait_for(Predicate done, std::string_view what, std::source_location where) {
+    std::vector<std::string> shown;
+    return wait_patiently([&] { return done(shown = rows()); },
+                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }, what,
+                          [&] {
+                              std::string text = "the terminal shows:\n";
+                              for (const auto& row : shown) text += row + "\n";
+                              return text;
+                          },
+                          where);
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 
@@ -9,6 +10,31 @@
 #include "tests/support/glyphs.h"
 
 namespace testing_support {
+
+std::string difference(const std::vector<traktory::Rgb>& shown,
+                       const std::vector<traktory::Rgb>& expected, int width, int first_row) {
+    std::ostringstream told;
+    if (shown.size() != expected.size()) {
+        told << "the window holds " << shown.size() << " pixels, not " << expected.size();
+        return told.str();
+    }
+    auto rgb = [](const traktory::Rgb& c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    std::size_t differing = 0, first = shown.size();
+    for (auto i = static_cast<std::size_t>(first_row) * static_cast<std::size_t>(width);
+         i < shown.size(); ++i) {
+        if (shown[i] == expected[i]) continue;
+        if (differing++ == 0) first = i;
+    }
+    told << differing << " pixels differ";
+    if (differing > 0) {
+        const auto w = static_cast<std::size_t>(width);
+        told << ", the first at (" << first % w << ", " << first / w << "): " << rgb(shown[first])
+             << " shown, " << rgb(expected[first]) << " expected";
+    }
+    return told.str();
+}
 
 std::vector<traktory::Rgb> in_palette(std::vector<traktory::Rgb> colours) {
     std::map<std::tuple<int, int, int>, traktory::Rgb> nearest;

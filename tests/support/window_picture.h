@@ -17,6 +17,9 @@ std::vector<traktory::Rgb> in_palette(std::vector<traktory::Rgb> colours);
 // size (what lies beyond the blocks black, blocks past its edge cut there).
 std::vector<traktory::Rgb> scaled(const std::vector<traktory::Rgb>& picture, int width, int n,
                                   int scaled_width, int scaled_height);
+// How the pixels differ from those expected, from row first_row down: for a wait that ran out.
+std::string difference(const std::vector<traktory::Rgb>& shown,
+                       const std::vector<traktory::Rgb>& expected, int width, int first_row = 0);
 // Which result text of a race the pixels show in rows 450 .. 465 from column 600, or "".
 std::string text_in_window(const std::vector<traktory::Rgb>& pixels, int width = 1366);
 

@@ -10,6 +10,9 @@
 #include <map>
 #include <thread>
 
+#include "tests/support/patience.h"
+#include "tests/support/window_picture.h"
+
 namespace testing_support {
 
 namespace {
@@ -92,13 +95,14 @@ std::optional<WindowInfo> X11Client::search(Window parent, const std::string& ti
     return found;
 }
 
-std::optional<WindowInfo> X11Client::find_window(const std::string& title, int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+std::optional<WindowInfo> X11Client::find_window(const std::string& title,
+                                                 std::source_location where) {
     std::optional<WindowInfo> info;
-    while (!(info = search(DefaultRootWindow(display_), title))) {
-        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!wait_patiently(
+            [&] { return (info = search(DefaultRootWindow(display_), title)).has_value(); },
+            every(std::chrono::milliseconds(20)), "a window titled \"" + title + "\"",
+            [] { return std::string("there is none"); }, where))
+        return std::nullopt;
     const Window w = info->id;
     char* name = nullptr;
     if (XFetchName(display_, w, &name) && name) {
@@ -122,9 +126,8 @@ std::optional<WindowInfo> X11Client::find_window(const std::string& title, int t
     return info;
 }
 
-bool X11Client::wait_for_window_manager(int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    do {
+bool X11Client::wait_for_window_manager(std::source_location where) {
+    auto announced = [&] {
         Atom type;
         int format;
         unsigned long count, after;
@@ -136,15 +139,16 @@ bool X11Client::wait_for_window_manager(int timeout_ms) {
                                &data) == Success &&
             data && count == 1;
         if (data) XFree(data);
-        if (found) {
-            // openbox announces itself a moment before it takes over new windows: one mapped
-            // in between shows unframed, and is taken over only afterwards.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        return found;
+    };
+    if (!wait_patiently(
+            announced, every(std::chrono::milliseconds(20)), "a window manager",
+            [] { return std::string("none announced itself"); }, where))
+        return false;
+    // openbox announces itself a moment before it takes over new windows: one mapped in
+    // between shows unframed, and is taken over only afterwards.
+    std::this_thread::sleep_for(stretched(std::chrono::milliseconds(300)));
+    return true;
 }
 
 std::vector<std::string> X11Client::states(Window id) {
@@ -340,23 +344,26 @@ void X11Client::clear(Window id, int x, int y, int width, int height) {
 }
 
 bool X11Client::wait_for_pixels(Window id, int width, int height,
-                                const std::vector<traktory::Rgb>& expected, int timeout_ms) {
-    return wait_for_rows(id, width, height, expected, 0, timeout_ms);
+                                const std::vector<traktory::Rgb>& expected,
+                                std::source_location where) {
+    return wait_for_rows(id, width, height, expected, 0, where);
 }
 
 bool X11Client::wait_for_rows(Window id, int width, int height,
                               const std::vector<traktory::Rgb>& expected, int first_row,
-                              int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+                              std::source_location where) {
+    return wait_patiently(
+        [&] { return shows_rows(id, width, height, expected, first_row); },
+        every(std::chrono::milliseconds(20)), "the window's pixels",
+        [&] { return difference(pixels(id, width, height), expected, width, first_row); }, where);
+}
+
+bool X11Client::shows_rows(Window id, int width, int height,
+                           const std::vector<traktory::Rgb>& expected, int first_row) {
     const auto first = static_cast<std::ptrdiff_t>(first_row) * width;
-    do {
-        const auto shown = pixels(id, width, height);
-        if (shown.size() == expected.size() &&
-            std::equal(shown.begin() + first, shown.end(), expected.begin() + first))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    const auto shown = pixels(id, width, height);
+    return shown.size() == expected.size() &&
+           std::equal(shown.begin() + first, shown.end(), expected.begin() + first);
 }
 
 }  // namespace testing_support

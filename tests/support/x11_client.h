@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,15 @@ class X11Client {
 
     // Waits until a window manager has announced itself on the screen and takes new windows
     // over.
-    bool wait_for_window_manager(int timeout_ms = 10000);
+    bool wait_for_window_manager(std::source_location where = std::source_location::current());
     // Announces a window manager on the screen, as one does, that gives this work area; no
     // window manager runs.
     void announce_work_area(long x, long y, long width, long height);
     // The window's _NET_WM_STATE atoms, by name.
     std::vector<std::string> states(Window id);
-    // Waits up to timeout_ms for a shown window with this title, anywhere in the tree.
-    std::optional<WindowInfo> find_window(const std::string& title, int timeout_ms = 10000);
+    // Waits for a shown window with this title, anywhere in the tree.
+    std::optional<WindowInfo> find_window(
+        const std::string& title, std::source_location where = std::source_location::current());
     bool window_exists(Window id);
     // Whether the keyboard focus is on the window or one of its descendants.
     bool has_focus_within(Window id);
@@ -63,12 +65,16 @@ class X11Client {
     // Clears the window (or a part of it) to its background, as when another window stood
     // over it; the owner gets an exposure.
     void clear(Window id, int x = 0, int y = 0, int width = 0, int height = 0);
+    // Whether the window's rows from first_row down show these pixels now.
+    bool shows_rows(Window id, int width, int height, const std::vector<traktory::Rgb>& expected,
+                    int first_row);
     // Waits until the window shows these pixels.
     bool wait_for_pixels(Window id, int width, int height,
-                         const std::vector<traktory::Rgb>& expected, int timeout_ms = 5000);
+                         const std::vector<traktory::Rgb>& expected,
+                         std::source_location where = std::source_location::current());
     // The same for the rows from first_row down, where another window covers those above.
     bool wait_for_rows(Window id, int width, int height, const std::vector<traktory::Rgb>& expected,
-                       int first_row, int timeout_ms = 5000);
+                       int first_row, std::source_location where = std::source_location::current());
 
   private:
     std::optional<WindowInfo> search(Window parent, const std::string& title);

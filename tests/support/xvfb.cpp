@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/patience.h"
+
 namespace testing_support {
 
 bool installed(const std::string& program) {
@@ -62,7 +64,9 @@ Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int dep
     std::string number;
     pollfd ready{channel[0], POLLIN, 0};
     char c;
-    while (poll(&ready, 1, 20000) > 0 && read(channel[0], &c, 1) == 1 && c != '\n') number += c;
+    const int patient_ms = static_cast<int>(patience().count());
+    while (poll(&ready, 1, patient_ms) > 0 && read(channel[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(channel[0]);
     if (!number.empty()) display_ = ":" + number;
 }

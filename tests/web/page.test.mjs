@@ -74,7 +74,7 @@ for (const how of ['served', 'file']) {
       await sleep(200);
       await page.type('5');
       assert.notEqual((await page.rows())[6], 'Nespravna volba');
-      await page.waitForRow(6, 'Nespravna volba', 30000);
+      await page.waitForRow(6, 'Nespravna volba');
       await page.waitForRow(7, '5');
       const { data } = await page.canvas();
       const at = (x, y) => [...data.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)];

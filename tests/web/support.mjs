@@ -98,14 +98,19 @@ export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
+// The suite's patience, in milliseconds: the longest a test waits for a condition. The build
+// gives it (TRAKTORY_TEST_PATIENCE, in seconds), the same for every wait of the suite.
+export const patienceMs = 1000 * Number(process.env.TRAKTORY_TEST_PATIENCE || 120);
+
 // Waits until check() gives something truthy, and returns it.
-export async function waitFor(check, what, timeoutMs = 10000) {
+export async function waitFor(check, what, timeoutMs = patienceMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
     if (value) return value;
     if (Date.now() > end)
-      throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
+      throw new Error(`gave up after ${timeoutMs / 1000} s waiting for ` +
+                      `${typeof what === 'function' ? what() : what}`);
     await sleep(20);
   }
 }
@@ -114,6 +119,8 @@ export async function waitFor(check, what, timeoutMs = 10000) {
 export class Page {
   static async open(browser, address, { viewport } = {}) {
     const page = await browser.newPage();
+    // The browser's own waits (loading the page, evaluating in it) are as patient as ours.
+    page.setDefaultTimeout(patienceMs);
     if (viewport) await page.setViewport(viewport);
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
@@ -150,24 +157,25 @@ export class Page {
   }
 
   // Waits until the console shows the menu with the cursor under it.
-  async waitForMenu(timeoutMs = 10000) {
+  async waitForMenu() {
+    let rows = [];
     await waitFor(async () => {
-      const rows = await this.rows();
+      rows = await this.rows();
       const cursor = await this.cursor();
       return kMenu.every((line, i) => rows[i] === line) && rows.slice(6).every((r) => r === '') &&
              cursor.row === 6 && cursor.column === 0;
-    }, 'the menu', timeoutMs);
+    }, () => `the menu; the console shows ${JSON.stringify(rows)}`);
   }
 
-  async waitForRow(row, text, timeoutMs = 10000) {
+  async waitForRow(row, text) {
     let rows = [];
     await waitFor(async () => (rows = await this.rows())[row] === text,
-                  () => `row ${row} "${text}" in ${JSON.stringify(rows)}`, timeoutMs);
+                  () => `row ${row} "${text}"; the console shows ${JSON.stringify(rows)}`);
   }
 
   // Types a menu key and waits until its action is over: the console written again and the
   // menu back.
-  async pressMenuKey(key, timeoutMs = 60000) {
+  async pressMenuKey(key) {
     const writes = () => this.page.evaluate(() => {
       if (window.writesParsed === undefined) {
         window.writesParsed = 0;
@@ -177,8 +185,8 @@ export class Page {
     });
     const before = await writes();
     await this.type(key);
-    await waitFor(async () => (await writes()) > before, `the console after key ${key}`, timeoutMs);
-    await this.waitForMenu(timeoutMs);
+    await waitFor(async () => (await writes()) > before, `the console after key ${key}`);
+    await this.waitForMenu();
   }
 
   // Types as a user does, key by key.
@@ -213,14 +221,14 @@ export class Page {
 
   // Waits until the canvas shows the picture (RGBA bytes of width x height surface pixels),
   // each surface pixel as a block of ratio x ratio device pixels.
-  async waitForPicture(expected, { width, height }, ratio = 1, timeoutMs = 10000) {
+  async waitForPicture(expected, { width, height }, ratio = 1) {
     let last = '';
     try {
       await waitFor(async () => {
         const shown = await this.canvas();
         last = differences(shown, expected, width, height, ratio);
         return last === '';
-      }, 'the picture', timeoutMs);
+      }, 'the picture');
     } catch (error) {
       throw new Error(`the canvas does not show the picture: ${last}`);
     }
