@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <system_error>
 
 #include "console/internal/wait_time.h"
@@ -25,6 +26,24 @@ int wait_for_input(std::optional<Clock::time_point> deadline) {
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     const timespec left = deadline ? time_until(*deadline, Clock::now()) : timespec{};
     return ppoll(&ready, 1, deadline ? &left : nullptr, &session.waiting_mask);
+}
+
+// Reads what the terminal holds, all of it stamped with one arrival time: bytes that waited
+// together (a key's sequence, keys typed ahead) arrived together, however slowly the program
+// comes back for the rest of them. Returns what the first read returned, as read(2) does.
+template <typename Take>
+ssize_t read_waiting(Take take) {
+    const auto arrived = Clock::now();
+    std::uint8_t buffer[256];
+    ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    const ssize_t first = count;
+    while (count > 0) {
+        take(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)), arrived);
+        pollfd more{STDIN_FILENO, POLLIN, 0};
+        if (static_cast<std::size_t>(count) < sizeof buffer || poll(&more, 1, 0) <= 0) break;
+        count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    }
+    return first;
 }
 
 std::string why_lost(int error) {
@@ -46,11 +65,10 @@ void take_in_early() {
         if (poll(watched, foreground ? 2 : 1, foreground ? -1 : 100) < 0 && errno != EINTR) return;
         if (watched[0].revents != 0) return;
         if (!foreground || watched[1].revents == 0) continue;
-        std::uint8_t buffer[256];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count > 0) {
-            early.arrivals.push_back({{buffer, buffer + count}, Clock::now()});
-        } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        const ssize_t count = read_waiting([&](auto bytes, Clock::time_point arrived) {
+            early.arrivals.push_back({{bytes.begin(), bytes.end()}, arrived});
+        });
+        if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
             early.lost_with = count == 0 ? 0 : errno;
             return;
         }
@@ -61,18 +79,16 @@ void take_in_early() {
 
 std::optional<std::size_t> read_input(std::optional<Clock::time_point> deadline) {
     if (session.input_lost) return std::nullopt;
-    std::uint8_t buffer[256];
     const int polled = wait_for_input(deadline);
     if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
     if (polled > 0) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count > 0) {
+        const ssize_t count = read_waiting([](auto bytes, Clock::time_point arrived) {
             if (session.input_tty)
-                session.input.add({buffer, static_cast<std::size_t>(count)}, Clock::now());
+                session.input.add(bytes, arrived);
             else
-                session.piped.insert(session.piped.end(), buffer, buffer + count);
-            return static_cast<std::size_t>(count);
-        }
+                session.piped.insert(session.piped.end(), bytes.begin(), bytes.end());
+        });
+        if (count > 0) return static_cast<std::size_t>(count);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
         session.error_text = why_lost(count == 0 ? 0 : errno);
     } else {
