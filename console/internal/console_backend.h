@@ -95,7 +95,8 @@ bool keys_from_terminal();
 // for the time left to the nanosecond, again after each byte, while the program is in the
 // foreground), so that their arrival times are known when they are read; from a pipe, in
 // the background or with the input lost it just sleeps to the deadline. An unfinished key
-// sequence in read_key() is waited for the same way. win32: it just sleeps to the deadline;
+// sequence in read_key() is waited for the same way. win32: it just sleeps to the deadline,
+// in whole milliseconds rounded up, again for what is left when the system wakes it early;
 // the console keeps the key records, which need no times.
 // web: it returns to the browser (Asyncify) until the deadline; keys typed meanwhile wait
 // in the page with the time each arrived.

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/internal/console_backend.h"
@@ -204,8 +203,13 @@ bool keys_from_terminal() {
     return session.input_console;
 }
 
+// Sleep takes whole milliseconds and may wake before them; each sleep asks for the time left
+// rounded up, until the deadline has passed.
 void pause_until(std::chrono::steady_clock::time_point deadline) {
-    std::this_thread::sleep_until(deadline);
+    using std::chrono::steady_clock;
+    for (auto now = steady_clock::now(); now < deadline; now = steady_clock::now())
+        Sleep(static_cast<DWORD>(
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
 }
 
 std::string last_error() {
