@@ -13,6 +13,7 @@
 
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/window_thread.h"
+#include "graph/offscreen.h"
 #include "graph/palette.h"
 #include "graph/win32/window_mode.h"
 
@@ -33,6 +34,7 @@ struct OsResources {
     HWND window = nullptr;
     HBITMAP bitmap = nullptr;  // mirrors the canvas
     HDC memory = nullptr;      // holds the bitmap, to copy from
+    HICON big_icon = nullptr, small_icon = nullptr;
     std::uint8_t* bits = nullptr;
     int stride = 0;  // bytes from one row of the bitmap to the next
     std::optional<std::chrono::steady_clock::time_point> flush_due;
@@ -92,8 +94,9 @@ class Win32Window final : public WindowThread {
         std::lock_guard guard(canvas_.lock);
         if (os_.memory) DeleteDC(os_.memory);
         if (os_.bitmap) DeleteObject(os_.bitmap);
-        os_.memory = nullptr;
-        os_.bitmap = nullptr;
+        for (HICON icon : {os_.big_icon, os_.small_icon})
+            if (icon) DestroyIcon(icon);
+        os_ = OsResources{};
     }
 
     // The message loop; with drawing pending it waits no longer than until that is due (as
@@ -134,7 +137,10 @@ class Win32Window final : public WindowThread {
     }
 
     // Creates and shows the window, then sizes the canvas to its client area and paints it.
-    // The window is shown without taking the keyboard from the console the menu is in.
+    // The keyboard stays with the console the menu is in: the window takes no activation of
+    // its own, not even when clicked, and stands behind the console's window, so that the
+    // menu is in sight beside the picture. It keeps its button in the taskbar (wine leaves
+    // such a window out of the desktop's), with the program's icon.
     bool create() {
         const bool maximized = mode_ == WindowMode::maximized;
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -146,11 +152,13 @@ class Win32Window final : public WindowThread {
             area = chosen_area(style);
             x = y = CW_USEDEFAULT;
         }
-        HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, x, y,
-                                      area.right - area.left, area.bottom - area.top, nullptr,
-                                      nullptr, GetModuleHandleA(nullptr), this);
+        HWND window = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_APPWINDOW, kClassName, kWindowTitle,
+                                      style, x, y, area.right - area.left, area.bottom - area.top,
+                                      nullptr, nullptr, GetModuleHandleA(nullptr), this);
         if (!window) return false;
+        set_icons(window);
         ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+        behind_console(window);
         RECT client;
         GetClientRect(window, &client);
         {
@@ -162,6 +170,58 @@ class Win32Window final : public WindowThread {
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
         return true;
+    }
+
+    // Stacks the window behind the console's window and gives the console back the keyboard
+    // where showing it maximized made it the foreground window. A console without a window
+    // of its own (wine's in a terminal) has nothing to do.
+    static void behind_console(HWND window) {
+        HWND console = GetConsoleWindow();
+        if (!console || !IsWindowVisible(console)) return;
+        SetWindowPos(window, console, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (GetForegroundWindow() == window) SetForegroundWindow(console);
+    }
+
+    // The taskbar's and Alt+Tab's icons, of the sizes the system asks for, made from the
+    // drawing the installed icons are made from; none when there is no drawing.
+    void set_icons(HWND window) {
+        if (choice_.icon.width == 0) return;
+        os_.big_icon = icon_of_side(GetSystemMetrics(SM_CXICON));
+        os_.small_icon = icon_of_side(GetSystemMetrics(SM_CXSMICON));
+        if (os_.big_icon)
+            SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(os_.big_icon));
+        if (os_.small_icon)
+            SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(os_.small_icon));
+    }
+
+    // The drawing resampled to a square of the side, opaque.
+    HICON icon_of_side(int side) const {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = side;
+        info.bmiHeader.biHeight = -side;  // rows top first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!colour) return nullptr;
+        auto* out = static_cast<std::uint8_t*>(bits);
+        for (const Rgb& c : resampled(choice_.icon, side, side)) {
+            *out++ = c.b;
+            *out++ = c.g;
+            *out++ = c.r;
+            *out++ = 0xff;
+        }
+        // Every bit of the mask clear: each pixel is the colour's.
+        const std::vector<std::uint8_t> clear(
+            static_cast<std::size_t>((side + 15) / 16 * 2 * side));
+        HBITMAP mask = CreateBitmap(side, side, 1, 1, clear.data());
+        ICONINFO parts{TRUE, 0, 0, mask, colour};
+        HICON icon = mask ? CreateIconIndirect(&parts) : nullptr;
+        DeleteObject(colour);
+        if (mask) DeleteObject(mask);
+        return icon;
     }
 
     // The window around the chosen client size, or where the work area has no room for it,

@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "graph/internal/window_backend.h"
+#include "tests/support/installed_icons.h"
 #include "tests/support/program_under_test.h"
-#include "tools/png.h"
 
 namespace {
 
@@ -107,11 +105,6 @@ TEST(TerminalInFront, NoneFoundLeavesTheWindowAsItWas) {
     EXPECT_TRUE(program.press("1"));
 }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The taskbar's and Alt+Tab's icon: opaque images of the installed icons' sizes, each the
 // installed PNG file's pixels.
 TEST(Icon, IsTheInstalledIconsPixelForPixel) {
@@ -120,15 +113,7 @@ TEST(Icon, IsTheInstalledIconsPixelForPixel) {
     ASSERT_TRUE(program.started());
     const auto icons = program.client().icons(program.window().id);
     ASSERT_FALSE(icons.empty());
-    for (const auto& icon : icons) {
-        const std::string size = std::to_string(icon.width) + "x" + std::to_string(icon.height);
-        EXPECT_TRUE(icon.opaque) << size;
-        const std::string installed = file_bytes(std::string(ICON_FOLDER) + "/" + size + ".png");
-        ASSERT_FALSE(installed.empty()) << "no installed icon of " << size;
-        const std::string written = testing::TempDir() + "traktory-icon.png";
-        ASSERT_TRUE(tools::write_png(written, icon.pixels, icon.width, icon.height));
-        EXPECT_EQ(file_bytes(written), installed) << size;
-    }
+    for (const auto& icon : icons) EXPECT_TRUE(is_installed_icon(icon, ICON_FOLDER));
 }
 
 }  // namespace

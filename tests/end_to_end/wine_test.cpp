@@ -14,6 +14,7 @@
 #include "graph/internal/window_backend.h"
 #include "graph/offscreen.h"
 #include "scene/tractor.h"
+#include "tests/support/installed_icons.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/tmux.h"
 
@@ -24,19 +25,28 @@ using namespace testing_support;
 // The Windows build started under wine in tmux, its window on a private X server.
 class Wine : public ::testing::Test {
   protected:
+    // The Windows build's path, or "" when the test is to be skipped.
+    static std::string windows_exe() {
+        const char* exe = std::getenv("TRAKTORY_WINDOWS_EXE");
+        return exe ? exe : "";
+    }
+
+    // The command line that runs the program with the arguments and notes its exit code.
+    std::string command(const std::string& args) const {
+        return "wine " + quoted(windows_exe()) + " " + args + "; echo $? > " + quoted(status_file);
+    }
+
     // Starts the program with the arguments and waits for its menu.
     void start(const std::string& args = "") {
-        const char* exe = std::getenv("TRAKTORY_WINDOWS_EXE");
-        if (!exe || !*exe)
+        if (windows_exe().empty())
             GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
         REQUIRE_PROGRAMS("Xvfb", "wine", "tmux");
         ASSERT_TRUE(server.running());
         (void)std::remove(status_file.c_str());  // an earlier run's; none there is as good
-        terminal =
-            std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all wine " +
-                                   quoted(exe) + " " + args + "; echo $? > " + quoted(status_file));
+        terminal = std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all " +
+                                          command(args));
         // A first start of wine sets up its prefix, which takes a while.
-        ASSERT_TRUE(terminal->wait_for(menu_at_top)) << terminal->rows()[0];
+        ASSERT_TRUE(terminal->wait_for(menu_at_top, "the menu")) << terminal->rows()[0];
     }
 
     // The program's exit code once it has ended, or "".
@@ -155,6 +165,54 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
         window->id, window->width, window->height,
         traktory::resampled(traktory::graph_surface(), window->width, window->height)));
     terminal->type("9");
+    EXPECT_EQ(exit_code(), "0");
+}
+
+// Started from an xterm under a window manager, as a user starts it (Enter typed in the
+// focused terminal): the window opens without taking the keyboard, nor takes it when
+// clicked, so key 1 typed in the terminal draws the tractor; the window's icons are the
+// installed ones.
+TEST_F(Wine, TheWindowsBuildLeavesTheKeyboardWithTheTerminal) {
+    if (windows_exe().empty())
+        GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
+    REQUIRE_PROGRAMS("Xvfb", "wine", "openbox", "xterm", "xdotool");
+    ASSERT_TRUE(server.running());
+    (void)std::remove(status_file.c_str());
+    const std::vector<std::string> env{"DISPLAY=" + server.display(), "WINEDEBUG=-all"};
+    PtyProcess manager({"/bin/sh", "-c", "exec openbox"}, env);
+    X11Client client(server.display());
+    ASSERT_TRUE(client.wait_for_window_manager());
+    PtyProcess xterm({"/bin/sh", "-c",
+                      "exec xterm -geometry 80x24+0+0 -title terminal -e sh -c " +
+                          quoted("read line; " + command(""))},
+                     env);
+    const auto console = client.find_window("terminal");
+    ASSERT_TRUE(console) << xterm.output();
+    ASSERT_TRUE(wait_patiently(
+        [&] { return client.has_focus_within(console->id); }, every(std::chrono::milliseconds(10)),
+        "the terminal to have the focus", [] { return std::string("openbox gave it none"); },
+        std::source_location::current()));
+    ASSERT_TRUE(xdotool(server.display(), "key Return"));
+
+    const auto window = client.find_window(traktory::kWindowTitle);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(client.wait_for_pixels(window->id, window->width, window->height,
+                                       offscreen(window->width, window->height, scene)));
+    EXPECT_TRUE(client.has_focus_within(console->id));
+    ASSERT_TRUE(xdotool(server.display(), "mousemove 700 600 click 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(client.has_focus_within(console->id)) << "a click gave the window the focus";
+
+    ASSERT_TRUE(xdotool(server.display(), "type 1"));
+    EXPECT_TRUE(client.wait_for_pixels(window->id, window->width, window->height,
+                                       offscreen(window->width, window->height, [] {
+                                           scene();
+                                           PRVYTRAKTOR();
+                                       })));
+    const auto icons = client.icons(window->id);
+    EXPECT_FALSE(icons.empty());
+    for (const auto& icon : icons) EXPECT_TRUE(is_installed_icon(icon, ICON_FOLDER));
+    ASSERT_TRUE(xdotool(server.display(), "type 9"));
     EXPECT_EQ(exit_code(), "0");
 }
 
