@@ -172,14 +172,14 @@ class Win32Window final : public WindowThread {
         return true;
     }
 
-    // Stacks the window behind the console's window and gives the console back the keyboard
-    // where showing it maximized made it the foreground window. A console without a window
-    // of its own (wine's in a terminal) has nothing to do.
+    // Raises the console's window over the window and gives it back the keyboard where
+    // showing the window maximized made that the foreground window. A console without a
+    // window of its own (wine's in a terminal) has nothing to do.
     static void behind_console(HWND window) {
         HWND console = GetConsoleWindow();
         if (!console || !IsWindowVisible(console)) return;
-        SetWindowPos(window, console, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (GetForegroundWindow() == window) SetForegroundWindow(console);
+        SetWindowPos(console, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
     // The taskbar's and Alt+Tab's icons, of the sizes the system asks for, made from the

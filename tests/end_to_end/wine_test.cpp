@@ -25,6 +25,9 @@ using namespace testing_support;
 // The Windows build started under wine in tmux, its window on a private X server.
 class Wine : public ::testing::Test {
   protected:
+    // A first start of wine sets up its prefix, which takes a while.
+    static constexpr int kFirstStartMs = 120000;
+
     // The Windows build's path, or "" when the test is to be skipped.
     static std::string windows_exe() {
         const char* exe = std::getenv("TRAKTORY_WINDOWS_EXE");
@@ -45,49 +48,74 @@ class Wine : public ::testing::Test {
         (void)std::remove(status_file.c_str());  // an earlier run's; none there is as good
         terminal = std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all " +
                                           command(args));
-        // A first start of wine sets up its prefix, which takes a while.
-        ASSERT_TRUE(terminal->wait_for(menu_at_top, "the menu")) << terminal->rows()[0];
+        ASSERT_TRUE(terminal->wait_for(menu_at_top, kFirstStartMs)) << terminal->rows()[0];
+    }
+
+    // Starts openbox and an xterm that runs the command once Enter is typed in it, and types
+    // Enter there once openbox has given it the focus, as a user starts the program.
+    void start_from_xterm(const std::string& run) {
+        if (windows_exe().empty())
+            GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
+        REQUIRE_PROGRAMS("Xvfb", "wine", "openbox", "xterm", "xdotool");
+        ASSERT_TRUE(server.running());
+        (void)std::remove(status_file.c_str());
+        const std::vector<std::string> env{"DISPLAY=" + server.display(), "WINEDEBUG=-all"};
+        manager = std::make_unique<PtyProcess>(
+            std::vector<std::string>{"/bin/sh", "-c", "exec openbox"}, env);
+        watcher = std::make_unique<X11Client>(server.display());
+        ASSERT_TRUE(watcher->wait_for_window_manager());
+        xterm = std::make_unique<PtyProcess>(
+            std::vector<std::string>{"/bin/sh", "-c",
+                                     "exec xterm -geometry 80x24+0+0 -title terminal -e sh -c " +
+                                         quoted("read line; " + run)},
+            env);
+        const auto found = watcher->find_window("terminal");
+        ASSERT_TRUE(found) << xterm->output();
+        terminal_window = found->id;
+        for (int i = 0; i < 500 && !watcher->has_focus_within(terminal_window); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(watcher->has_focus_within(terminal_window)) << "openbox gave the xterm no focus";
+        ASSERT_TRUE(xdotool(server.display(), "key Return"));
     }
 
     // The program's exit code once it has ended, or "".
     std::string exit_code() {
         std::string status;
-        wait_patiently([&] { return static_cast<bool>(std::ifstream(status_file) >> status); },
-                       every(std::chrono::milliseconds(50)), "the exit code's file",
-                       [] { return std::string("there was none"); },
-                       std::source_location::current());
+        for (int i = 0; i < 200 && status.empty(); ++i) {
+            std::ifstream(status_file) >> status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return status;
     }
 
     Xvfb server{1366, 768};
     const std::string status_file = testing::TempDir() + "traktory-wine-exit";
     std::unique_ptr<Tmux> terminal;
+    // A desktop's: the window manager, the X client that watches, the xterm and its window.
+    std::unique_ptr<PtyProcess> manager;
+    std::unique_ptr<X11Client> watcher;
+    std::unique_ptr<PtyProcess> xterm;
+    Window terminal_window = 0;
 };
 
 TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     start();
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle);
+    const auto window = client.find_window(traktory::kWindowTitle, 20000);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->wm_name, traktory::kWindowTitle);
     EXPECT_EQ(window->width, 1366);
     auto shows = [&](void (*draw)()) {
         const auto expected = offscreen(window->width, window->height, draw);
-        std::vector<traktory::Rgb> seen;
-        int rows = 0;
-        return wait_patiently(
-            [&] {
-                seen = client.visible_pixels(window->id, window->width, window->height, rows);
-                return rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin());
-            },
-            every(std::chrono::milliseconds(50)), "the window's visible rows",
-            [&] {
-                seen.resize(expected.size());
-                return difference(seen, expected, window->width) + " (" + std::to_string(rows) +
-                       " rows on the screen)";
-            },
-            std::source_location::current());
+        for (int i = 0; i < 200; ++i) {
+            int rows = 0;
+            const auto seen =
+                client.visible_pixels(window->id, window->width, window->height, rows);
+            if (rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     };
     EXPECT_TRUE(shows(scene));
 
@@ -101,34 +129,31 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     }));
     terminal->type("3");
     std::string result;
-    EXPECT_TRUE(wait_patiently(
-        [&] {
-            int rows = 0;
-            result = text_in_window(
-                client.visible_pixels(window->id, window->width, window->height, rows),
-                window->width);
-            return !result.empty();
-        },
-        every(std::chrono::milliseconds(50)), "the race's result in the window",
-        [] { return std::string("none was written"); }, std::source_location::current()));
-    ASSERT_TRUE(terminal->wait_for(menu_at_top));
+    for (int i = 0; i < 600 && result.empty(); ++i) {
+        int rows = 0;
+        result = text_in_window(
+            client.visible_pixels(window->id, window->width, window->height, rows), window->width);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(result.empty());
+    ASSERT_TRUE(terminal->wait_for(menu_at_top, 20000));
 
     // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
     // shows what key 4 cleared, read once.
     terminal->type("45");
-    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }));
+    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }, 10000));
     int rows = 0;
     const auto cleared = client.visible_pixels(window->id, window->width, window->height, rows);
     const auto expected = offscreen(window->width, window->height, [] { ClearDevice(); });
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(std::equal(cleared.begin(), cleared.end(), expected.begin()));
     terminal->press("Enter");
-    ASSERT_TRUE(terminal->wait_for(menu_at_top));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
     terminal->press("Up");
-    ASSERT_TRUE(
-        terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }));
+    ASSERT_TRUE(terminal->wait_for(
+        [](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }, 10000));
     terminal->press("Enter");
-    ASSERT_TRUE(terminal->wait_for(menu_at_top));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
 
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
@@ -139,12 +164,12 @@ TEST_F(Wine, TheWindowsBuildTakesASizeAndAScale) {
     start("--size 800x600 --scale 2");
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle);
+    const auto window = client.find_window(traktory::kWindowTitle, 20000);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width, 800);
     EXPECT_EQ(window->height, 600);
-    EXPECT_TRUE(client.wait_for_pixels(window->id, 800, 600,
-                                       scaled(offscreen(400, 300, scene), 400, 2, 800, 600)));
+    EXPECT_TRUE(client.wait_for_pixels(
+        window->id, 800, 600, scaled(offscreen(400, 300, scene), 400, 2, 800, 600), 10000));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }
@@ -155,7 +180,7 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
     start("--size 2732x1536");
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle);
+    const auto window = client.find_window(traktory::kWindowTitle, 20000);
     ASSERT_TRUE(window);
     EXPECT_LE(window->width, 1366);
     EXPECT_LE(window->height, 768);
@@ -163,57 +188,66 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
     paint_scene(2732, 1536);
     EXPECT_TRUE(client.wait_for_pixels(
         window->id, window->width, window->height,
-        traktory::resampled(traktory::graph_surface(), window->width, window->height)));
+        traktory::resampled(traktory::graph_surface(), window->width, window->height), 10000));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }
 
-// Started from an xterm under a window manager, as a user starts it (Enter typed in the
-// focused terminal): the window opens without taking the keyboard, nor takes it when
-// clicked, so key 1 typed in the terminal draws the tractor; the window's icons are the
-// installed ones.
+// The window opens without taking the keyboard, nor takes it when clicked, so key 1 typed in
+// the terminal it was started from (Enter typed in the focused xterm, under openbox) draws
+// the tractor; wine's console in a terminal has no window to stand in front. The window's
+// icons are the installed ones.
 TEST_F(Wine, TheWindowsBuildLeavesTheKeyboardWithTheTerminal) {
-    if (windows_exe().empty())
-        GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
-    REQUIRE_PROGRAMS("Xvfb", "wine", "openbox", "xterm", "xdotool");
-    ASSERT_TRUE(server.running());
-    (void)std::remove(status_file.c_str());
-    const std::vector<std::string> env{"DISPLAY=" + server.display(), "WINEDEBUG=-all"};
-    PtyProcess manager({"/bin/sh", "-c", "exec openbox"}, env);
-    X11Client client(server.display());
-    ASSERT_TRUE(client.wait_for_window_manager());
-    PtyProcess xterm({"/bin/sh", "-c",
-                      "exec xterm -geometry 80x24+0+0 -title terminal -e sh -c " +
-                          quoted("read line; " + command(""))},
-                     env);
-    const auto console = client.find_window("terminal");
-    ASSERT_TRUE(console) << xterm.output();
-    ASSERT_TRUE(wait_patiently(
-        [&] { return client.has_focus_within(console->id); }, every(std::chrono::milliseconds(10)),
-        "the terminal to have the focus", [] { return std::string("openbox gave it none"); },
-        std::source_location::current()));
-    ASSERT_TRUE(xdotool(server.display(), "key Return"));
-
-    const auto window = client.find_window(traktory::kWindowTitle);
+    start_from_xterm(command(""));
+    if (IsSkipped() || HasFatalFailure()) return;
+    const auto window = watcher->find_window(traktory::kWindowTitle, kFirstStartMs);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(client.wait_for_pixels(window->id, window->width, window->height,
-                                       offscreen(window->width, window->height, scene)));
-    EXPECT_TRUE(client.has_focus_within(console->id));
+    EXPECT_TRUE(watcher->wait_for_pixels(window->id, window->width, window->height,
+                                        offscreen(window->width, window->height, scene)));
+    EXPECT_TRUE(watcher->has_focus_within(terminal_window));
     ASSERT_TRUE(xdotool(server.display(), "mousemove 700 600 click 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(client.has_focus_within(console->id)) << "a click gave the window the focus";
+    EXPECT_TRUE(watcher->has_focus_within(terminal_window)) << "a click gave the window the focus";
 
     ASSERT_TRUE(xdotool(server.display(), "type 1"));
-    EXPECT_TRUE(client.wait_for_pixels(window->id, window->width, window->height,
-                                       offscreen(window->width, window->height, [] {
-                                           scene();
-                                           PRVYTRAKTOR();
-                                       })));
-    const auto icons = client.icons(window->id);
+    EXPECT_TRUE(watcher->wait_for_pixels(window->id, window->width, window->height,
+                                        offscreen(window->width, window->height, [] {
+                                            scene();
+                                            PRVYTRAKTOR();
+                                        })));
+    const auto icons = watcher->icons(window->id);
     EXPECT_FALSE(icons.empty());
     for (const auto& icon : icons) EXPECT_TRUE(is_installed_icon(icon, ICON_FOLDER));
     ASSERT_TRUE(xdotool(server.display(), "type 9"));
     EXPECT_EQ(exit_code(), "0");
+}
+
+// In a console window of its own (wineconsole), the console stands in front of the window
+// with the keyboard, and key 9 typed there ends the program.
+TEST_F(Wine, TheWindowsBuildKeepsItsConsoleWindowInFront) {
+    start_from_xterm("wine wineconsole " + quoted(windows_exe()));
+    if (IsSkipped() || HasFatalFailure()) return;
+    const auto window = watcher->find_window(traktory::kWindowTitle, kFirstStartMs);
+    ASSERT_TRUE(window);
+    // wineconsole names its window after the program, by its path on wine's drive Z:.
+    std::string title = "Z:" + windows_exe();
+    std::replace(title.begin(), title.end(), '/', '\\');
+    const auto console = watcher->find_window(title);
+    ASSERT_TRUE(console) << "no console window named " << title;
+    bool in_front = false;
+    for (int i = 0; i < 300 && !in_front; ++i) {
+        in_front = watcher->stacked_above(console->id, window->id);
+        if (!in_front) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(in_front);
+    EXPECT_TRUE(watcher->has_focus_within(console->id));
+    ASSERT_TRUE(xdotool(server.display(), "type 9"));
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = !watcher->window_exists(window->id);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended) << "key 9 did not end it";
 }
 
 }  // namespace
