@@ -1,35 +1,43 @@
-# Convenience targets around CMake; the build lives in build/.
+# Convenience targets around CMake. The program alone builds in build-run/ (make, make run,
+# make install), the test suite with it in build/.
+RUN_BUILD := build-run
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
-# Warnings are errors in the test builds (CI sets TRAKTORY_WERROR=ON); `make run` only warns.
+# Warnings are errors in every build that tests run from (make test and each part of
+# make check); the program's own builds (make run, make install, the packages) only warn,
+# so that a compiler newer than the project's still builds it, unless TRAKTORY_WERROR=ON
+# (as CI sets it).
 TRAKTORY_WERROR ?= OFF
+TEST_WERROR ?= ON
+test test-build check stress windows-test web-test sanitize fuzz tidy bench: \
+  TRAKTORY_WERROR = $(TEST_WERROR)
 # The tests' patience: the longest, in seconds, any of them waits for a condition before it
 # gives up (stretched for a sanitized build). Its one setting, for the suite and its scripts.
 export TRAKTORY_TEST_PATIENCE ?= 120
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR) -DTRAKTORY_TEST_PATIENCE=$(TRAKTORY_TEST_PATIENCE)
 
-.PHONY: all build run install uninstall package install-package package-test windows-package test stress check sanitize fuzz windows windows-test web web-serve web-test web-bench clean format format-check tidy bench
+.PHONY: all build run install uninstall package install-package package-test windows-package test test-build stress check sanitize fuzz windows windows-test web web-serve web-test web-bench clean format format-check tidy bench
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	$(CONFIGURE) -S . -B $(BUILD)
+$(RUN_BUILD)/CMakeCache.txt:
+	$(CONFIGURE) -S . -B $(RUN_BUILD) -DBUILD_TESTING=OFF
 
-build: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+build: $(RUN_BUILD)/CMakeCache.txt
+	cmake --build $(RUN_BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/traktory
+	./$(RUN_BUILD)/traktory
 
 # Installs under PREFIX (staged under DESTDIR when that is set).
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
-# Removes what the last `make install` from this build put, as its manifest lists it; PREFIX
-# and DESTDIR as they were for install.
+# Removes what the last `make install` from this build put, as its manifest lists it, and the
+# folders it made that are empty now; PREFIX and DESTDIR as they were for install.
 uninstall:
-	DESTDIR="$(DESTDIR)" sh tools/uninstall.sh $(BUILD)/install_manifest.txt $(PREFIX)
+	DESTDIR="$(DESTDIR)" sh tools/uninstall.sh $(RUN_BUILD) $(PREFIX)
 
 # The Debian package and the source tarball, in build-package/; the package keeps the
 # program where Debian keeps games.
@@ -40,14 +48,17 @@ package:
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB && cpack --config CPackSourceConfig.cmake
 
-test:
+# The program and the whole suite, which make test then runs.
+test-build:
 	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Starts on one X server, in a row and at once, bare and under a window manager.
 STRESS_STARTS ?= 1000
-stress: build
+stress: test-build
 	sh tests/scripts/stress_startup.sh ./$(BUILD)/traktory $(STRESS_STARTS)
 
 # Everything CI runs: the formatting, clang-tidy, the suite, many starts at once, the Windows
@@ -64,14 +75,19 @@ windows:
 # Root runs its commands as they are, anyone else through sudo.
 AS_ROOT := $(if $(filter 0,$(shell id -u)),,sudo)
 
-# The Debian package, installed on this machine.
-install-package: package
+# The Debian package, installed on this machine; without root or sudo it stops before it
+# builds anything.
+install-package:
+	@[ -z "$(AS_ROOT)" ] || command -v sudo >/dev/null || { \
+	  echo "make install-package: installing the package needs root: run it as root, or install sudo" >&2; \
+	  exit 1; }
+	$(MAKE) --no-print-directory package
 	$(AS_ROOT) apt-get install -y ./$(PACKAGE_BUILD)/traktory_*.deb
 
 # Installs the Debian package on this machine, uses it and removes it again (as root); then
 # make install and make uninstall from the same build, under a PREFIX and a DESTDIR.
 package-test: package
-	sh tests/scripts/package_test.sh $(PACKAGE_BUILD)/traktory_*.deb
+	sh tests/scripts/package_test.sh $(PACKAGE_BUILD)/traktory_*.deb $(PACKAGE_BUILD)/traktory-*.tar.gz
 	sh tests/scripts/install_test.sh $(PACKAGE_BUILD)
 
 # traktory.exe with the README and the license in a zip, in build-windows/.
@@ -82,11 +98,12 @@ windows-package: windows
 # wine (which must not stop to offer its .NET and HTML engines when it sets up a new prefix).
 export WINEDLLOVERRIDES := mscoree,mshtml=
 UNZIPPED := $(WINDOWS_BUILD)/unzipped
-windows-test: windows-package build
+windows-test: windows-package test-build
 	WINEDEBUG=-all ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
 	rm -rf $(UNZIPPED) && mkdir -p $(UNZIPPED)
 	cd $(UNZIPPED) && cmake -E tar xf ../traktory-*-windows.zip
-	test -f $(UNZIPPED)/README.txt && test -f $(UNZIPPED)/LICENSE.txt
+	test -f $(UNZIPPED)/LICENSE.txt
+	sh tests/scripts/windows_readme_check.sh $(UNZIPPED)/README.txt
 	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(UNZIPPED)/traktory.exe \
 	  ./$(BUILD)/tests/end_to_end_tests --gtest_filter='Wine.*'
 
@@ -146,7 +163,7 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) build-asan build-tsan build-fuzz \
+	rm -rf $(RUN_BUILD) $(BUILD) $(WINDOWS_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) build-asan build-tsan build-fuzz \
 	  $(TIDY_BUILD) $(TIDY_BUILD)-windows
 
 format:

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Removes what `make install` put under PREFIX (staged under DESTDIR when that is set), as
-# the build's install manifest lists it, and the program's own folders once they are empty;
-# folders that other programs share (bin, the manual's, the icon theme's) stay.
-#   uninstall.sh MANIFEST PREFIX
+# the build's install manifest lists it, then the folders that install noted it made
+# (install_folders.txt) once they are empty, and the program's own folders once they are
+# empty; folders that were there before stay.
+#   uninstall.sh BUILD_FOLDER PREFIX
 set -eu
 me=uninstall.sh
-manifest=$1
+manifest=$1/install_manifest.txt
+folders=$1/install_folders.txt
 prefix=${2%/}
 destdir=${DESTDIR:-}
 
@@ -34,3 +36,12 @@ while IFS= read -r file || [ -n "$file" ]; do
     [ "$(basename "$folder")" != traktory ] || rmdir "$folder" 2>/dev/null || true
 done <"$manifest"
 echo "-- $removed files removed from $destdir$prefix"
+
+# The folders install made, deepest first, when the record is of this place; one that holds
+# something else now stays.
+[ -f "$folders" ] && [ "$(head -n 1 "$folders")" = "# $destdir|$prefix" ] || exit 0
+tail -n +2 "$folders" | awk '{ print length($0) " " $0 }' | sort -rn | cut -d ' ' -f 2- |
+    while IFS= read -r folder; do
+        rmdir "$destdir$folder" 2>/dev/null && echo "-- Removed: $destdir$folder/" || true
+    done
+rm -f "$folders"

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs the Debian package on this machine (as root), uses the installed program as a
-# user would, and removes it again: nothing may be left behind.
-#   package_test.sh PACKAGE.deb
+# user would, and removes it again: nothing may be left behind. The source tarball holds
+# the project's own files, those git keeps, and no others; a user without root or sudo is
+# told at once that make install-package needs them.
+#   package_test.sh PACKAGE.deb SOURCE.tar.gz
 set -eu
 deb=$1
+tarball=$2
 work=$(mktemp -d)
 trap 'tmux -L traktory-package kill-server 2>/dev/null || true; kill ${server:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 # The games are on a user's search path on Debian, not on root's.
@@ -13,6 +16,31 @@ fail() {
     echo "package test: $*" >&2
     exit 1
 }
+
+# The tarball's files, each without the tarball's top folder, against git's.
+(cd "$(dirname "$0")/../.." && git ls-files) | sort >"$work/own"
+tar -tzf "$tarball" | grep -v '/$' | cut -d / -f 2- | sort >"$work/packed"
+extra=$(comm -13 "$work/own" "$work/packed" | head -n 5)
+[ -z "$extra" ] || fail "the source tarball holds files that are not the project's: $extra"
+missing=$(comm -23 "$work/own" "$work/packed" | head -n 5)
+[ -z "$missing" ] || fail "the source tarball lacks $missing"
+
+# A user without sudo: make install-package says what it needs before it builds anything.
+if command -v sudo >/dev/null; then
+    echo "package test: sudo is installed, so make install-package as a user is not tried"
+else
+    # The Makefile alone, where the user can read it: it is to stop before it needs more.
+    mkdir "$work/clone" && cp "$(dirname "$0")/../../Makefile" "$work/clone/"
+    chmod 755 "$work" "$work/clone"
+    if runuser -u nobody -- make --no-print-directory -C "$work/clone" install-package \
+        >"$work/user" 2>&1; then
+        fail "make install-package as a user without sudo succeeded"
+    fi
+    grep -q 'needs root: run it as root, or install sudo' "$work/user" ||
+        fail "make install-package as a user without sudo said: $(cat "$work/user")"
+    ! grep -q -i 'cmake\|configuring' "$work/user" ||
+        fail "make install-package as a user without sudo began to build"
+fi
 
 lintian --fail-on error "$deb" || fail "lintian found errors"
 dpkg -i "$deb" || apt-get -f install -y
