@@ -74,7 +74,8 @@ class Wine : public ::testing::Test {
         terminal_window = found->id;
         for (int i = 0; i < 500 && !watcher->has_focus_within(terminal_window); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(watcher->has_focus_within(terminal_window)) << "openbox gave the xterm no focus";
+        ASSERT_TRUE(watcher->has_focus_within(terminal_window))
+            << "openbox gave the xterm no focus";
         ASSERT_TRUE(xdotool(server.display(), "key Return"));
     }
 
@@ -203,7 +204,7 @@ TEST_F(Wine, TheWindowsBuildLeavesTheKeyboardWithTheTerminal) {
     const auto window = watcher->find_window(traktory::kWindowTitle, kFirstStartMs);
     ASSERT_TRUE(window);
     EXPECT_TRUE(watcher->wait_for_pixels(window->id, window->width, window->height,
-                                        offscreen(window->width, window->height, scene)));
+                                         offscreen(window->width, window->height, scene)));
     EXPECT_TRUE(watcher->has_focus_within(terminal_window));
     ASSERT_TRUE(xdotool(server.display(), "mousemove 700 600 click 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -211,10 +212,10 @@ TEST_F(Wine, TheWindowsBuildLeavesTheKeyboardWithTheTerminal) {
 
     ASSERT_TRUE(xdotool(server.display(), "type 1"));
     EXPECT_TRUE(watcher->wait_for_pixels(window->id, window->width, window->height,
-                                        offscreen(window->width, window->height, [] {
-                                            scene();
-                                            PRVYTRAKTOR();
-                                        })));
+                                         offscreen(window->width, window->height, [] {
+                                             scene();
+                                             PRVYTRAKTOR();
+                                         })));
     const auto icons = watcher->icons(window->id);
     EXPECT_FALSE(icons.empty());
     for (const auto& icon : icons) EXPECT_TRUE(is_installed_icon(icon, ICON_FOLDER));
