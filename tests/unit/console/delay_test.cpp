@@ -4,14 +4,19 @@
 #include <chrono>
 
 #include "console/crt.h"
+#include "race/race.h"
+#include "runtime/system.h"
+#include "tests/support/offscreen_render.h"
+#include "tests/support/race_outcomes.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // A race's worth of pauses, and the lengths that do not fill a whole tick of the system's
 // timer: none ends before the time it was given. It measures no speed, only that the pause
 // is never short.
 TEST(Delay, NeverEndsEarly) {
-    using Clock = std::chrono::steady_clock;
     const struct {
         std::uint16_t ms;
         int times;
@@ -27,6 +32,19 @@ TEST(Delay, NeverEndsEarly) {
             << "Delay(" << c.ms << ") took "
             << std::chrono::duration<double, std::milli>(shortest).count() << " ms";
     }
+}
+
+// A whole race, drawn on an offscreen surface, lasts at least its frames' pauses.
+TEST(Delay, AWholeRaceLastsAtLeastItsPauses) {
+    const auto& race = testing_support::kRaceOutcomes[0];
+    testing_support::paint_scene(1366, 768);
+    RandSeed = race.seed;
+    const auto start = Clock::now();
+    PRETEKY();
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, race.frames * std::chrono::milliseconds(CAS))
+        << race.frames << " frames took " << std::chrono::duration<double, std::milli>(took).count()
+        << " ms";
 }
 
 }  // namespace
