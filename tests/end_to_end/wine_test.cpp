@@ -25,9 +25,6 @@ using namespace testing_support;
 // The Windows build started under wine in tmux, its window on a private X server.
 class Wine : public ::testing::Test {
   protected:
-    // A first start of wine sets up its prefix, which takes a while.
-    static constexpr int kFirstStartMs = 120000;
-
     // The Windows build's path, or "" when the test is to be skipped.
     static std::string windows_exe() {
         const char* exe = std::getenv("TRAKTORY_WINDOWS_EXE");
@@ -48,7 +45,8 @@ class Wine : public ::testing::Test {
         (void)std::remove(status_file.c_str());  // an earlier run's; none there is as good
         terminal = std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all " +
                                           command(args));
-        ASSERT_TRUE(terminal->wait_for(menu_at_top, kFirstStartMs)) << terminal->rows()[0];
+        // A first start of wine sets up its prefix, which takes a while.
+        ASSERT_TRUE(terminal->wait_for(menu_at_top, "the menu")) << terminal->rows()[0];
     }
 
     // Starts openbox and an xterm that runs the command once Enter is typed in it, and types
@@ -72,20 +70,20 @@ class Wine : public ::testing::Test {
         const auto found = watcher->find_window("terminal");
         ASSERT_TRUE(found) << xterm->output();
         terminal_window = found->id;
-        for (int i = 0; i < 500 && !watcher->has_focus_within(terminal_window); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(watcher->has_focus_within(terminal_window))
-            << "openbox gave the xterm no focus";
+        ASSERT_TRUE(wait_patiently(
+            [&] { return watcher->has_focus_within(terminal_window); },
+            every(std::chrono::milliseconds(10)), "the xterm to have the focus",
+            [] { return std::string("openbox gave it none"); }, std::source_location::current()));
         ASSERT_TRUE(xdotool(server.display(), "key Return"));
     }
 
     // The program's exit code once it has ended, or "".
     std::string exit_code() {
         std::string status;
-        for (int i = 0; i < 200 && status.empty(); ++i) {
-            std::ifstream(status_file) >> status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        wait_patiently([&] { return static_cast<bool>(std::ifstream(status_file) >> status); },
+                       every(std::chrono::milliseconds(50)), "the exit code's file",
+                       [] { return std::string("there was none"); },
+                       std::source_location::current());
         return status;
     }
 
@@ -103,20 +101,26 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     start();
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->wm_name, traktory::kWindowTitle);
     EXPECT_EQ(window->width, 1366);
     auto shows = [&](void (*draw)()) {
         const auto expected = offscreen(window->width, window->height, draw);
-        for (int i = 0; i < 200; ++i) {
-            int rows = 0;
-            const auto seen =
-                client.visible_pixels(window->id, window->width, window->height, rows);
-            if (rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        std::vector<traktory::Rgb> seen;
+        int rows = 0;
+        return wait_patiently(
+            [&] {
+                seen = client.visible_pixels(window->id, window->width, window->height, rows);
+                return rows > 0 && std::equal(seen.begin(), seen.end(), expected.begin());
+            },
+            every(std::chrono::milliseconds(50)), "the window's visible rows",
+            [&] {
+                seen.resize(expected.size());
+                return difference(seen, expected, window->width) + " (" + std::to_string(rows) +
+                       " rows on the screen)";
+            },
+            std::source_location::current());
     };
     EXPECT_TRUE(shows(scene));
 
@@ -130,31 +134,34 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     }));
     terminal->type("3");
     std::string result;
-    for (int i = 0; i < 600 && result.empty(); ++i) {
-        int rows = 0;
-        result = text_in_window(
-            client.visible_pixels(window->id, window->width, window->height, rows), window->width);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_FALSE(result.empty());
-    ASSERT_TRUE(terminal->wait_for(menu_at_top, 20000));
+    EXPECT_TRUE(wait_patiently(
+        [&] {
+            int rows = 0;
+            result = text_in_window(
+                client.visible_pixels(window->id, window->width, window->height, rows),
+                window->width);
+            return !result.empty();
+        },
+        every(std::chrono::milliseconds(50)), "the race's result in the window",
+        [] { return std::string("none was written"); }, std::source_location::current()));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top));
 
     // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
     // shows what key 4 cleared, read once.
     terminal->type("45");
-    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }, 10000));
+    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }));
     int rows = 0;
     const auto cleared = client.visible_pixels(window->id, window->width, window->height, rows);
     const auto expected = offscreen(window->width, window->height, [] { ClearDevice(); });
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(std::equal(cleared.begin(), cleared.end(), expected.begin()));
     terminal->press("Enter");
-    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top));
     terminal->press("Up");
-    ASSERT_TRUE(terminal->wait_for(
-        [](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }, 10000));
+    ASSERT_TRUE(
+        terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }));
     terminal->press("Enter");
-    ASSERT_TRUE(terminal->wait_for(menu_at_top, 10000));
+    ASSERT_TRUE(terminal->wait_for(menu_at_top));
 
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
@@ -165,12 +172,12 @@ TEST_F(Wine, TheWindowsBuildTakesASizeAndAScale) {
     start("--size 800x600 --scale 2");
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width, 800);
     EXPECT_EQ(window->height, 600);
-    EXPECT_TRUE(client.wait_for_pixels(
-        window->id, 800, 600, scaled(offscreen(400, 300, scene), 400, 2, 800, 600), 10000));
+    EXPECT_TRUE(client.wait_for_pixels(window->id, 800, 600,
+                                       scaled(offscreen(400, 300, scene), 400, 2, 800, 600)));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }
@@ -181,7 +188,7 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
     start("--size 2732x1536");
     if (IsSkipped() || HasFatalFailure()) return;
     X11Client client(server.display());
-    const auto window = client.find_window(traktory::kWindowTitle, 20000);
+    const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_LE(window->width, 1366);
     EXPECT_LE(window->height, 768);
@@ -189,7 +196,7 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
     paint_scene(2732, 1536);
     EXPECT_TRUE(client.wait_for_pixels(
         window->id, window->width, window->height,
-        traktory::resampled(traktory::graph_surface(), window->width, window->height), 10000));
+        traktory::resampled(traktory::graph_surface(), window->width, window->height)));
     terminal->type("9");
     EXPECT_EQ(exit_code(), "0");
 }
@@ -201,7 +208,7 @@ TEST_F(Wine, TheWindowsBuildFitsALargerSizeToTheScreen) {
 TEST_F(Wine, TheWindowsBuildLeavesTheKeyboardWithTheTerminal) {
     start_from_xterm(command(""));
     if (IsSkipped() || HasFatalFailure()) return;
-    const auto window = watcher->find_window(traktory::kWindowTitle, kFirstStartMs);
+    const auto window = watcher->find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     EXPECT_TRUE(watcher->wait_for_pixels(window->id, window->width, window->height,
                                          offscreen(window->width, window->height, scene)));
@@ -228,27 +235,23 @@ TEST_F(Wine, TheWindowsBuildLeavesTheKeyboardWithTheTerminal) {
 TEST_F(Wine, TheWindowsBuildKeepsItsConsoleWindowInFront) {
     start_from_xterm("wine wineconsole " + quoted(windows_exe()));
     if (IsSkipped() || HasFatalFailure()) return;
-    const auto window = watcher->find_window(traktory::kWindowTitle, kFirstStartMs);
+    const auto window = watcher->find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
     // wineconsole names its window after the program, by its path on wine's drive Z:.
     std::string title = "Z:" + windows_exe();
     std::replace(title.begin(), title.end(), '/', '\\');
     const auto console = watcher->find_window(title);
     ASSERT_TRUE(console) << "no console window named " << title;
-    bool in_front = false;
-    for (int i = 0; i < 300 && !in_front; ++i) {
-        in_front = watcher->stacked_above(console->id, window->id);
-        if (!in_front) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(in_front);
+    EXPECT_TRUE(wait_patiently(
+        [&] { return watcher->stacked_above(console->id, window->id); },
+        every(std::chrono::milliseconds(10)), "the console in front of the window",
+        [] { return std::string("it stood behind"); }, std::source_location::current()));
     EXPECT_TRUE(watcher->has_focus_within(console->id));
     ASSERT_TRUE(xdotool(server.display(), "type 9"));
-    bool ended = false;
-    for (int i = 0; i < 500 && !ended; ++i) {
-        ended = !watcher->window_exists(window->id);
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(ended) << "key 9 did not end it";
+    EXPECT_TRUE(wait_patiently([&] { return !watcher->window_exists(window->id); },
+                               every(std::chrono::milliseconds(10)), "key 9 to end the program",
+                               [] { return std::string("its window stayed"); },
+                               std::source_location::current()));
 }
 
 }  // namespace
