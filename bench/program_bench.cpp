@@ -106,7 +106,7 @@ void start_up_memory_and_idle(const Xvfb& server) {
     const long surface_kib = 1366L * 768 / 1024;
     std::printf("memory after start-up: peak %ld KiB resident (surface %ld KiB)\n",
                 std::atol(bench::status_field(pid, "VmHWM").c_str()), surface_kib);
-    program.press("3", 60000);
+    program.press("3");
     std::printf("memory after a race: peak %ld KiB resident\n",
                 std::atol(bench::status_field(pid, "VmHWM").c_str()));
     program.terminal().send("9");

@@ -23,7 +23,6 @@ using testing_support::PtyProcess;
 using testing_support::Xvfb;
 
 constexpr auto kAtTheMenu = std::chrono::seconds(1);
-constexpr int kRaceTimeoutMs = 60000;
 
 // How many frames, and so pauses, the next race takes: both tractors step by Random(6)
 // from column 50 until one reaches 1266, as the race draws them.
@@ -91,13 +90,12 @@ std::size_t menus_shown(const PtyProcess& program) {
 }
 
 // Types the key, times it until the program writes again, and waits for the whole menu.
-bool key_until_written(PtyProcess& program, const std::string& key, double& ms, int timeout_ms) {
+bool key_until_written(PtyProcess& program, const std::string& key, double& ms) {
     const std::size_t written = program.output().size();
     const std::size_t shown = menus_shown(program);
     const auto start = Clock::now();
     program.send(key);
-    if (!program.wait_for([&] { return program.output().size() > written; }, timeout_ms))
-        return false;
+    if (!program.wait_for([&] { return program.output().size() > written; })) return false;
     ms = ms_since(start);
     return program.wait_for([&] { return menus_shown(program) > shown; });
 }
@@ -124,7 +122,7 @@ bool race(PtyProcess& program, pid_t server, int pauses, RunFigures& figures) {
         bare_ms = ms_since(start);
     });
     double wall_ms = 0;
-    const bool ended = key_until_written(program, "3", wall_ms, kRaceTimeoutMs);
+    const bool ended = key_until_written(program, "3", wall_ms);
     const ThreadFigures main = main_thread(pid) - main_before;
     const ThreadFigures window = other_threads(pid) - window_before;
     const ThreadFigures served = all_threads(server) - server_before;
@@ -143,7 +141,7 @@ bool clears(PtyProcess& program, pid_t server, RunFigures& figures) {
     const ThreadFigures server_before = all_threads(server);
     for (int i = 0; i < kClears; ++i) {
         double ms = 0;
-        if (!key_until_written(program, "4", ms, kRaceTimeoutMs)) return false;
+        if (!key_until_written(program, "4", ms)) return false;
         figures.clear_ms.push_back(ms);
     }
     // The server fills the window after the program has handed the clear over.
@@ -174,7 +172,7 @@ RunFigures run_program(const Setup& setup) {
         const auto start = Clock::now();
         program = start_program(setup, server);
         if (!program->wait_for([&] { return program->output().find("menu") != std::string::npos; }))
-            return failed(figures, "no menu within 10 s");
+            return failed(figures, "no menu");
         figures.startup_ms.push_back(ms_since(start));
     }
     if (!program->wait_for([&] { return menus_shown(*program) > 0; }))

@@ -53,10 +53,10 @@ TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
     const auto xterm = client.find_window("terminal");
     ASSERT_TRUE(xterm) << terminal.output();
     const auto a_moment = every(std::chrono::milliseconds(10));
-    ASSERT_TRUE(wait_patiently([&] { return client.has_focus_within(xterm->id); }, a_moment,
-                               "the terminal to have the focus",
-                               [&] { return manager_name + std::string(" gave it none"); },
-                               std::source_location::current()));
+    ASSERT_TRUE(wait_patiently(
+        [&] { return client.has_focus_within(xterm->id); }, a_moment,
+        "the terminal to have the focus",
+        [name = std::string(manager_name)] { return name + " gave it none"; }, Where{}));
     ASSERT_TRUE(xdotool(server.display(), "key Return"));
 
     const auto window = client.find_window(traktory::kWindowTitle);
@@ -71,12 +71,10 @@ TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
                                      offscreen(now->width, now->height, scene), kBelowTheTerminal);
         },
         a_moment, "the landscape below the terminal",
-        [] { return std::string("the window showed something else"); },
-        std::source_location::current()));
+        [] { return std::string("the window showed something else"); }, Where{}));
     EXPECT_TRUE(wait_patiently([&] { return client.stacked_above(xterm->id, window->id); },
                                a_moment, "the terminal in front of the window",
-                               [] { return std::string("it stood behind"); },
-                               std::source_location::current()));
+                               [] { return std::string("it stood behind"); }, Where{}));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     // It stays so: the window manager does not raise the window again a moment later.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -183,7 +183,7 @@ TEST_P(ChosenSizeOnASmallScreen, ShowsTheWholeSurfaceInTheLargestWindowThatFits)
                                            window->width)
                           : std::string("no window");
         },
-        std::source_location::current()));
+        Where{}));
     const int width = window->width, height = window->height;
     EXPECT_LE(width, screen.width);
     EXPECT_LE(height, screen.height);

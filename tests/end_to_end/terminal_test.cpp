@@ -243,7 +243,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
     ASSERT_TRUE(wait_patiently([&] { return static_cast<bool>(std::ifstream(log)); },
                                every(milliseconds(50)), "the console's log",
                                [&] { return emulator.program + std::string(" did not start it"); },
-                               std::source_location::current()));
+                               Where{}));
     const struct {
         const char* key;
         std::vector<int> codes;
@@ -276,8 +276,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
     };
     EXPECT_TRUE(wait_patiently([&] { return logged().size() >= expected.size(); },
                                every(milliseconds(50)), "the codes of every key",
-                               [&] { return "the log holds " + got; },
-                               std::source_location::current()));
+                               [&] { return "the log holds " + got; }, Where{}));
     EXPECT_EQ(logged(), expected);
     xdotool(server.display(), "key q");
 }

@@ -102,12 +102,12 @@ std::string core_folder(const std::string& name) {
 
 // Whether this system writes a core file for a process that asks for one, as a shell ended by
 // SIGQUIT shows; where it does not (no core files, or a pattern that pipes them away), only
-// the status can be checked. AddressSanitizer takes the fault signals for its reports and
-// never writes a core file.
+// the status can be checked. AddressSanitizer takes the fault signals for its reports, and
+// neither it nor ThreadSanitizer lets the process write a core file.
 bool system_writes_cores(const std::string& folder) {
     PtyProcess shell(
         {"/bin/sh", "-c", "cd " + folder + " && ulimit -c unlimited && kill -QUIT $$"});
-    return shell.wait_exit().core_dumped && !kAddressSanitizer;
+    return shell.wait_exit().core_dumped && !kAddressSanitizer && !kThreadSanitizer;
 }
 
 // Keypad-transmit and Meta mode given back after they were last taken.
@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 // too large for the address space it may use.
 TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
     REQUIRE_XVFB();
-    if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+    if (kAddressSanitizer || kThreadSanitizer)
+        GTEST_SKIP() << "a sanitizer's allocator cannot run under a memory limit";
     const std::string folder = core_folder("memory");
     const bool cores = system_writes_cores(folder);
     Program program(

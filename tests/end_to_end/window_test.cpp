@@ -149,7 +149,7 @@ TEST(Repaint, StormOfExposuresDuringARace) {
             return settled == before && !text_in_window(settled).empty();
         },
         [] {}, "the race's result, repainted", [] { return std::string("it went on changing"); },
-        std::source_location::current()));
+        Where{}));
     program.client().clear(program.window().id);
     EXPECT_TRUE(program.shows(settled));
     quits_with_zero(program);

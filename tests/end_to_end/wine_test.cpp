@@ -70,10 +70,10 @@ class Wine : public ::testing::Test {
         const auto found = watcher->find_window("terminal");
         ASSERT_TRUE(found) << xterm->output();
         terminal_window = found->id;
-        ASSERT_TRUE(wait_patiently(
-            [&] { return watcher->has_focus_within(terminal_window); },
-            every(std::chrono::milliseconds(10)), "the xterm to have the focus",
-            [] { return std::string("openbox gave it none"); }, std::source_location::current()));
+        ASSERT_TRUE(wait_patiently([&] { return watcher->has_focus_within(terminal_window); },
+                                   every(std::chrono::milliseconds(10)),
+                                   "the xterm to have the focus",
+                                   [] { return std::string("openbox gave it none"); }, Where{}));
         ASSERT_TRUE(xdotool(server.display(), "key Return"));
     }
 
@@ -82,8 +82,7 @@ class Wine : public ::testing::Test {
         std::string status;
         wait_patiently([&] { return static_cast<bool>(std::ifstream(status_file) >> status); },
                        every(std::chrono::milliseconds(50)), "the exit code's file",
-                       [] { return std::string("there was none"); },
-                       std::source_location::current());
+                       [] { return std::string("there was none"); }, Where{});
         return status;
     }
 
@@ -120,7 +119,7 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
                 return difference(seen, expected, window->width) + " (" + std::to_string(rows) +
                        " rows on the screen)";
             },
-            std::source_location::current());
+            Where{});
     };
     EXPECT_TRUE(shows(scene));
 
@@ -143,7 +142,7 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
             return !result.empty();
         },
         every(std::chrono::milliseconds(50)), "the race's result in the window",
-        [] { return std::string("none was written"); }, std::source_location::current()));
+        [] { return std::string("none was written"); }, Where{}));
     ASSERT_TRUE(terminal->wait_for(menu_at_top));
 
     // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
@@ -242,16 +241,15 @@ TEST_F(Wine, TheWindowsBuildKeepsItsConsoleWindowInFront) {
     std::replace(title.begin(), title.end(), '/', '\\');
     const auto console = watcher->find_window(title);
     ASSERT_TRUE(console) << "no console window named " << title;
-    EXPECT_TRUE(wait_patiently(
-        [&] { return watcher->stacked_above(console->id, window->id); },
-        every(std::chrono::milliseconds(10)), "the console in front of the window",
-        [] { return std::string("it stood behind"); }, std::source_location::current()));
+    EXPECT_TRUE(wait_patiently([&] { return watcher->stacked_above(console->id, window->id); },
+                               every(std::chrono::milliseconds(10)),
+                               "the console in front of the window",
+                               [] { return std::string("it stood behind"); }, Where{}));
     EXPECT_TRUE(watcher->has_focus_within(console->id));
     ASSERT_TRUE(xdotool(server.display(), "type 9"));
     EXPECT_TRUE(wait_patiently([&] { return !watcher->window_exists(window->id); },
                                every(std::chrono::milliseconds(10)), "key 9 to end the program",
-                               [] { return std::string("its window stayed"); },
-                               std::source_location::current()));
+                               [] { return std::string("its window stayed"); }, Where{}));
 }
 
 }  // namespace

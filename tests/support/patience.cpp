@@ -12,8 +12,8 @@ std::chrono::milliseconds stretched(std::chrono::milliseconds quiet_machine) {
     return quiet_machine * TRAKTORY_TEST_SLOWDOWN;
 }
 
-void gave_up(std::source_location where, std::string_view what, const std::string& seen) {
-    std::cerr << where.file_name() << ":" << where.line() << ": gave up after "
+void gave_up(Where where, std::string_view what, const std::string& seen) {
+    std::cerr << where.file << ":" << where.line << ": gave up after "
               << std::chrono::duration_cast<std::chrono::seconds>(patience()).count()
               << " s waiting for " << what << "; " << seen << "\n";
 }

@@ -8,12 +8,17 @@
 // was, what it waited for and what it saw last.
 
 #include <chrono>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
 
 namespace testing_support {
+
+// Where a test waits: as a default argument, the caller's file and line.
+struct Where {
+    const char* file = __builtin_FILE();
+    unsigned line = __builtin_LINE();
+};
 
 // The longest any wait for a condition lasts.
 std::chrono::milliseconds patience();
@@ -23,7 +28,7 @@ std::chrono::milliseconds patience();
 std::chrono::milliseconds stretched(std::chrono::milliseconds quiet_machine);
 
 // Tells the test's log that a wait ran out.
-void gave_up(std::source_location where, std::string_view what, const std::string& seen);
+void gave_up(Where where, std::string_view what, const std::string& seen);
 
 // Passes time between the checks of a wait that polls.
 inline auto every(std::chrono::milliseconds step) {
@@ -33,8 +38,7 @@ inline auto every(std::chrono::milliseconds step) {
 // Checks done() until it holds or patience runs out, calling pass_time() between checks;
 // seen() describes, for a wait that runs out, what there was instead.
 template <typename Done, typename PassTime, typename Seen>
-bool wait_patiently(Done done, PassTime pass_time, std::string_view what, Seen seen,
-                    std::source_location where) {
+bool wait_patiently(Done done, PassTime pass_time, std::string_view what, Seen seen, Where where) {
     const auto ends = std::chrono::steady_clock::now() + patience();
     while (!done()) {
         if (std::chrono::steady_clock::now() >= ends) {

@@ -66,12 +66,11 @@ std::vector<traktory::Rgb> Program::pixels() {
     return client_->pixels(window_->id, window_->width, window_->height);
 }
 
-bool Program::shows(const std::vector<traktory::Rgb>& expected, std::source_location where) {
+bool Program::shows(const std::vector<traktory::Rgb>& expected, Where where) {
     return client_->wait_for_pixels(window_->id, window_->width, window_->height, expected, where);
 }
 
-bool Program::shows_in_palette(const std::vector<traktory::Rgb>& expected,
-                               std::source_location where) {
+bool Program::shows_in_palette(const std::vector<traktory::Rgb>& expected, Where where) {
     std::vector<traktory::Rgb> shown;
     return wait_patiently([&] { return (shown = in_palette(pixels())) == expected; },
                           [&] {
@@ -86,20 +85,21 @@ bool Program::menu_shown() {
     return menu_at_top(process_->screen().rows()) && process_->screen().cursor_row() == 6;
 }
 
-bool Program::wait_for_menu(std::source_location where) {
+bool Program::wait_for_menu(Where where) {
     process_->drain();
     return process_->wait_for([&] { return menu_shown(); }, "the menu", where);
 }
 
-bool Program::start_race(std::source_location where) {
+bool Program::start_race(Where where) {
     process_->send("3");
     // The race's first step raises the sun: the lowest row it covered shows the sky.
-    const int x = kSunX, y = kSunY + kSunRadius;
+    const auto x = static_cast<std::size_t>(kSunX),
+               y = static_cast<std::size_t>(kSunY + kSunRadius - 1);
     std::vector<traktory::Rgb> shown;
     return wait_patiently(
         [&] {
             shown = client_->pixels(window_->id, window_->width, window_->height);
-            return shown.at(static_cast<std::size_t>(y * window_->width + x)) ==
+            return shown.at(y * static_cast<std::size_t>(window_->width) + x) ==
                    traktory::kDefaultPalette[kBlue];
         },
         [&] {
@@ -109,7 +109,7 @@ bool Program::start_race(std::source_location where) {
         "the race to start", [&] { return process_->shown(); }, where);
 }
 
-bool Program::press(const std::string& keys, std::source_location where) {
+bool Program::press(const std::string& keys, Where where) {
     auto& t = *process_;
     auto menus = [&] {
         std::size_t n = 0;
@@ -170,7 +170,7 @@ long Program::main_thread_preemptions() const {
     return status_count("/proc/" + pid + "/task/" + pid, "nonvoluntary_ctxt_switches");
 }
 
-bool Program::window_thread_asleep(std::source_location where) const {
+bool Program::window_thread_asleep(Where where) const {
     auto asleep_in_poll = [&] {
         const auto threads = other_threads(process_->pid());
         return !threads.empty() && std::ranges::all_of(threads, [](const auto& task) {
@@ -195,7 +195,7 @@ bool Program::answers_wrong_key(const std::string& key, const std::string& echo)
     return wait_for_menu();
 }
 
-bool Program::close_window(std::source_location where) {
+bool Program::close_window(Where where) {
     client_->request_close(window_->id);
     return wait_patiently([&] { return !client_->window_exists(window_->id); },
                           every(std::chrono::milliseconds(10)), "the window to close",

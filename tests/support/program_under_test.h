@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -68,28 +67,25 @@ class Program {
     long main_thread_preemptions() const;
     // Waits until the window thread has gone to sleep in its wait for events, as it does
     // once its start-up and the events of the window's showing are done.
-    bool window_thread_asleep(std::source_location where = std::source_location::current()) const;
+    bool window_thread_asleep(Where where = {}) const;
     const WindowInfo& window() const { return *window_; }
     std::vector<traktory::Rgb> pixels();
     // Waits until the window shows these pixels.
-    bool shows(const std::vector<traktory::Rgb>& expected,
-               std::source_location where = std::source_location::current());
+    bool shows(const std::vector<traktory::Rgb>& expected, Where where = {});
     // The same, with each pixel taken as the nearest colour of the palette.
-    bool shows_in_palette(const std::vector<traktory::Rgb>& expected,
-                          std::source_location where = std::source_location::current());
+    bool shows_in_palette(const std::vector<traktory::Rgb>& expected, Where where = {});
     // Whether the terminal shows the menu with the cursor below it, and waits for that.
     bool menu_shown();
-    bool wait_for_menu(std::source_location where = std::source_location::current());
+    bool wait_for_menu(Where where = {});
     // Presses 3 and waits until the race is under way: the sun has risen.
-    [[nodiscard]] bool start_race(std::source_location where = std::source_location::current());
+    [[nodiscard]] bool start_race(Where where = {});
     // Types menu keys and waits until each has brought the menu back.
-    bool press(const std::string& keys,
-               std::source_location where = std::source_location::current());
+    bool press(const std::string& keys, Where where = {});
     // Types a key that is not a menu choice and checks the answer: "Nespravna volba", a
     // line read that starts with echo, ended with Enter, and the menu again.
     bool answers_wrong_key(const std::string& key, const std::string& echo = "");
     // Closes the window as a window manager does when the user asks, and waits until it is gone.
-    bool close_window(std::source_location where = std::source_location::current());
+    bool close_window(Where where = {});
 
   private:
     std::string ready_;

@@ -153,7 +153,7 @@ void PtyProcess::drain() {
     }
 }
 
-bool PtyProcess::wait_for_text(const std::string& text, std::source_location where) {
+bool PtyProcess::wait_for_text(const std::string& text, Where where) {
     return wait_for([&] { return screen_.text().find(text) != std::string::npos; },
                     "\"" + text + "\" on the terminal", where);
 }
@@ -162,7 +162,7 @@ std::string PtyProcess::shown() const {
     return "the terminal shows:\n" + screen_.text();
 }
 
-ExitStatus PtyProcess::wait_exit(std::source_location where) {
+ExitStatus PtyProcess::wait_exit(Where where) {
     if (reap_by(std::chrono::steady_clock::now() + patience())) return status_;
     gave_up(where, "the program to end", shown());
     return ExitStatus{.timed_out = true};

@@ -6,7 +6,6 @@
 #include <termios.h>
 
 #include <chrono>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,14 +44,12 @@ class PtyProcess {
     bool stopped() const;
     // Reads output into the screen until the predicate holds or patience runs out.
     template <typename Predicate>
-    bool wait_for(Predicate done, std::string_view what = "the condition",
-                  std::source_location where = std::source_location::current());
-    bool wait_for_text(const std::string& text,
-                       std::source_location where = std::source_location::current());
+    bool wait_for(Predicate done, std::string_view what = "the condition", Where where = {});
+    bool wait_for_text(const std::string& text, Where where = {});
     // Reads what the program has written so far.
     void drain();
     // Waits for the process to end, reading its output meanwhile, as long as patience lasts.
-    ExitStatus wait_exit(std::source_location where = std::source_location::current());
+    ExitStatus wait_exit(Where where = {});
     // The same for at most this long, where a test's point is that it has not ended by then.
     ExitStatus wait_exit(std::chrono::milliseconds at_most);
     // What the terminal shows, for a wait that ran out.
@@ -81,7 +78,7 @@ class PtyProcess {
 };
 
 template <typename Predicate>
-bool PtyProcess::wait_for(Predicate done, std::string_view what, std::source_location where) {
+bool PtyProcess::wait_for(Predicate done, std::string_view what, Where where) {
     return wait_patiently(
         done, [&] { pump(10); }, what, [&] { return shown(); }, where);
 }

@@ -4,7 +4,6 @@
 // a terminal with more escape sequences than a test should parse.
 
 #include <chrono>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,8 +31,7 @@ class Tmux {
     std::vector<std::string> rows();
     // Waits until the predicate holds for the rows, or patience runs out.
     template <typename Predicate>
-    bool wait_for(Predicate done, std::string_view what = "the terminal's rows",
-                  std::source_location where = std::source_location::current());
+    bool wait_for(Predicate done, std::string_view what = "the terminal's rows", Where where = {});
 
   private:
     std::string tmux() const;
@@ -41,7 +39,7 @@ class Tmux {
 };
 
 template <typename Predicate>
-bool Tmux::wait_for(Predicate done, std::string_view what, std::source_location where) {
+bool Tmux::wait_for(Predicate done, std::string_view what, Where where) {
     std::vector<std::string> shown;
     return wait_patiently([&] { return done(shown = rows()); },
                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }, what,

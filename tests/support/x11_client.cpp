@@ -95,8 +95,7 @@ std::optional<WindowInfo> X11Client::search(Window parent, const std::string& ti
     return found;
 }
 
-std::optional<WindowInfo> X11Client::find_window(const std::string& title,
-                                                 std::source_location where) {
+std::optional<WindowInfo> X11Client::find_window(const std::string& title, Where where) {
     std::optional<WindowInfo> info;
     if (!wait_patiently(
             [&] { return (info = search(DefaultRootWindow(display_), title)).has_value(); },
@@ -126,7 +125,7 @@ std::optional<WindowInfo> X11Client::find_window(const std::string& title,
     return info;
 }
 
-bool X11Client::wait_for_window_manager(std::source_location where) {
+bool X11Client::wait_for_window_manager(Where where) {
     auto announced = [&] {
         Atom type;
         int format;
@@ -344,14 +343,13 @@ void X11Client::clear(Window id, int x, int y, int width, int height) {
 }
 
 bool X11Client::wait_for_pixels(Window id, int width, int height,
-                                const std::vector<traktory::Rgb>& expected,
-                                std::source_location where) {
+                                const std::vector<traktory::Rgb>& expected, Where where) {
     return wait_for_rows(id, width, height, expected, 0, where);
 }
 
 bool X11Client::wait_for_rows(Window id, int width, int height,
                               const std::vector<traktory::Rgb>& expected, int first_row,
-                              std::source_location where) {
+                              Where where) {
     return wait_patiently(
         [&] { return shows_rows(id, width, height, expected, first_row); },
         every(std::chrono::milliseconds(20)), "the window's pixels",

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "graph/palette.h"
+#include "tests/support/patience.h"
 
 namespace testing_support {
 
@@ -31,15 +31,14 @@ class X11Client {
 
     // Waits until a window manager has announced itself on the screen and takes new windows
     // over.
-    bool wait_for_window_manager(std::source_location where = std::source_location::current());
+    bool wait_for_window_manager(Where where = {});
     // Announces a window manager on the screen, as one does, that gives this work area; no
     // window manager runs.
     void announce_work_area(long x, long y, long width, long height);
     // The window's _NET_WM_STATE atoms, by name.
     std::vector<std::string> states(Window id);
     // Waits for a shown window with this title, anywhere in the tree.
-    std::optional<WindowInfo> find_window(
-        const std::string& title, std::source_location where = std::source_location::current());
+    std::optional<WindowInfo> find_window(const std::string& title, Where where = {});
     bool window_exists(Window id);
     // Whether the keyboard focus is on the window or one of its descendants.
     bool has_focus_within(Window id);
@@ -70,11 +69,10 @@ class X11Client {
                     int first_row);
     // Waits until the window shows these pixels.
     bool wait_for_pixels(Window id, int width, int height,
-                         const std::vector<traktory::Rgb>& expected,
-                         std::source_location where = std::source_location::current());
+                         const std::vector<traktory::Rgb>& expected, Where where = {});
     // The same for the rows from first_row down, where another window covers those above.
     bool wait_for_rows(Window id, int width, int height, const std::vector<traktory::Rgb>& expected,
-                       int first_row, std::source_location where = std::source_location::current());
+                       int first_row, Where where = {});
 
   private:
     std::optional<WindowInfo> search(Window parent, const std::string& title);
