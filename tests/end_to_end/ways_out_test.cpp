@@ -132,10 +132,15 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
     const auto [signal, core] = GetParam();
     const std::string folder = core_folder(std::to_string(signal));
     const bool cores = system_writes_cores(folder);
-    std::string asan_options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan_options += std::string(":") + given;
-    Program program(ProgramSetup{.env = {"ASAN_OPTIONS=" + asan_options},
-                                 .shell = "cd " + folder + " && ulimit -c unlimited &&"});
+    // The sanitizers leave the fault signals to the program's own handler.
+    auto sanitizer_options = [](const char* name) {
+        std::string options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+        if (const char* given = std::getenv(name)) options += std::string(":") + given;
+        return std::string(name) + "=" + options;
+    };
+    Program program(
+        ProgramSetup{.env = {sanitizer_options("ASAN_OPTIONS"), sanitizer_options("TSAN_OPTIONS")},
+                     .shell = "cd " + folder + " && ulimit -c unlimited &&"});
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
     kill(t.pid(), signal);
