@@ -1,8 +1,6 @@
 #include "graph/x11/image.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -12,16 +10,6 @@
 #include "graph/x11/colours.h"
 
 namespace traktory {
-namespace {
-
-bool attach_failed = false;
-
-int note_attach_error(Display*, XErrorEvent*) {
-    attach_failed = true;
-    return 0;
-}
-
-}  // namespace
 
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                                std::vector<unsigned long> pixels, int scale, ::Window window,
@@ -46,43 +34,24 @@ X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
     if (in_blocks && native32_ && XShmQueryExtension(display_)) attach_frame(surface, connected);
 }
 
-X11ImageSender::~X11ImageSender() {
-    if (frame_.data) shmdt(frame_.data);
-}
+X11ImageSender::~X11ImageSender() = default;
 
 // The frame holds every pixel of the picture at its place, so an area is written where it
 // shows and never over another that the server may not have read yet: nothing waits for the
 // server to finish an image. An area written again before the server has read it shows the
-// newer pixels, which the request that follows sends anyway. The server can attach only where
-// it shares this machine's memory; a failed attach is reported as an error, so it is watched
-// for.
+// newer pixels, which the request that follows sends anyway.
 bool X11ImageSender::attach_frame(const Surface& surface, const bool& connected) {
     const int width = surface.width * scale_, height = surface.height * scale_;
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (segment_.shmid < 0) return false;
-    void* memory = shmat(segment_.shmid, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(segment_.shmid, IPC_RMID, nullptr);
-        return false;
-    }
-    segment_.shmaddr = static_cast<char*>(memory);
-    segment_.readOnly = True;
-    attach_failed = false;
-    auto* previous = XSetErrorHandler(note_attach_error);
-    const bool attached = XShmAttach(display_, &segment_) &&
-                          server_answers(display_, room_, window_, connected) && !attach_failed;
-    XSetErrorHandler(previous);
-    // Both sides hold it now; the system frees it when both have let go.
-    shmctl(segment_.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        shmdt(segment_.shmaddr);
+    memory_ = std::make_unique<SharedFrame>(display_, window_, depth_, bytes, room_, connected);
+    if (!memory_->data()) {
+        memory_.reset();
         return false;
     }
     frame_.width = width;
     frame_.height = height;
     frame_.format = ZPixmap;
-    frame_.data = segment_.shmaddr;
+    frame_.data = memory_->data();
     frame_.byte_order = ImageByteOrder(display_);
     frame_.bitmap_unit = 32;
     frame_.bitmap_bit_order = BitmapBitOrder(display_);
@@ -93,14 +62,13 @@ bool X11ImageSender::attach_frame(const Surface& surface, const bool& connected)
     frame_.red_mask = visual_->red_mask;
     frame_.green_mask = visual_->green_mask;
     frame_.blue_mask = visual_->blue_mask;
-    frame_.obdata = reinterpret_cast<XPointer>(&segment_);
+    frame_.obdata = reinterpret_cast<XPointer>(memory_->segment());
     return true;
 }
 
 void X11ImageSender::release(bool server_alive) {
     if (!frame_.data) return;
-    if (server_alive) XShmDetach(display_, &segment_);
-    shmdt(frame_.data);
+    memory_->release(server_alive);
     frame_.data = nullptr;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
 // Sends rectangles of the canvas to an X window: through a frame of shared memory as large
-// as the window's picture where the server offers the MIT-SHM extension on this machine,
-// else inside the requests.
+// as the window's picture where the server shows that it reads this side's memory, else
+// inside the requests.
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "graph/palette.h"
 #include "graph/surface.h"
 #include "graph/x11/server_wait.h"
+#include "graph/x11/shared_frame.h"
 
 namespace traktory {
 
@@ -71,7 +72,7 @@ class X11ImageSender {
     const ConnectionRoom& room_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
 
-    XShmSegmentInfo segment_{};
+    std::unique_ptr<SharedFrame> memory_;
     XImage frame_{};  // the whole picture in the shared memory, when attached
     std::vector<char> plain_;
     std::vector<Rgb> blended_;

@@ -32,7 +32,8 @@ Program::Program(int width, int height, bool job_control)
     : Program(ProgramSetup{.width = width, .height = height, .job_control = job_control}) {}
 
 Program::Program(const ProgramSetup& setup)
-    : ready_(setup.ready), server_(setup.width, setup.height, {}, setup.depth) {
+    : ready_(setup.ready),
+      server_(setup.width, setup.height, {}, setup.depth, setup.server_launcher) {
     if (!server_.running()) return;
     client_ = std::make_unique<X11Client>(server_.display());
     const std::string display = "DISPLAY=" + server_.display();
@@ -53,6 +54,10 @@ Program::Program(const ProgramSetup& setup)
     }
     std::vector<std::string> env{display};
     env.insert(env.end(), setup.env.begin(), setup.env.end());
+    if (setup.beside_server) {
+        const auto more = setup.beside_server(server_);
+        env.insert(env.end(), more.begin(), more.end());
+    }
     process_ = std::make_unique<PtyProcess>(argv, env, setup.job_control);
 }
 

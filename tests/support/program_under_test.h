@@ -42,6 +42,11 @@ struct ProgramSetup {
     std::string window_manager;  // started first and waited for, when not empty
     // What the test does on the X server before the program starts.
     std::function<void(X11Client&)> before_start;
+    // A program that starts the X server, as launcher does the program.
+    std::vector<std::string> server_launcher;
+    // What the test sets up beside the server before the program starts (a relay to it,
+    // memory in its namespace): more environment entries for the program.
+    std::function<std::vector<std::string>(const Xvfb&)> beside_server;
 };
 
 class Program {
@@ -69,6 +74,7 @@ class Program {
     // once its start-up and the events of the window's showing are done.
     bool window_thread_asleep(Where where = {}) const;
     const WindowInfo& window() const { return *window_; }
+    const Xvfb& server() const { return server_; }
     std::vector<traktory::Rgb> pixels();
     // Waits until the window shows these pixels.
     bool shows(const std::vector<traktory::Rgb>& expected, Where where = {});

@@ -38,7 +38,8 @@ bool programs_required() {
     return required && *required && std::string(required) != "0";
 }
 
-Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int depth) {
+Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int depth,
+           const std::vector<std::string>& launcher) {
     int channel[2];
     if (pipe(channel) != 0) return;
     const std::string screen =
@@ -50,14 +51,15 @@ Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int dep
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(channel[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd,    "-screen", "0",
-                                      screen, "-nolisten",  "tcp", "-noreset"};
+        std::vector<std::string> args = launcher;
+        args.insert(args.end(), {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten",
+                                 "tcp", "-noreset"});
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execvp("Xvfb", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(channel[1]);

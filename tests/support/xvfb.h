@@ -12,8 +12,10 @@ namespace testing_support {
 class Xvfb {
   public:
     // extra: more arguments for the server, such as "-extension", "MIT-SHM" to leave one out;
-    // depth: the screen's bits per pixel.
-    Xvfb(int width, int height, const std::vector<std::string>& extra = {}, int depth = 24);
+    // depth: the screen's bits per pixel; launcher: a program that starts the server in its
+    // own process, with its arguments before the server's name ({"unshare", "--ipc"}).
+    Xvfb(int width, int height, const std::vector<std::string>& extra = {}, int depth = 24,
+         const std::vector<std::string>& launcher = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
