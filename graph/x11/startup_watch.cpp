@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "graph/x11/thread_signals.h"
 #include "runtime/system.h"
 
 namespace traktory {
@@ -37,6 +38,7 @@ void StartupWatch::moved() {
 }
 
 void StartupWatch::watch() {
+    const ThreadSignals signals;
     std::unique_lock guard(lock_);
     while (!ended_) {
         if (changed_.wait_until(guard, deadline_) == std::cv_status::timeout && !ended_ &&

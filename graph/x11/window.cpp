@@ -4,14 +4,12 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +27,7 @@
 #include "graph/x11/server_wait.h"
 #include "graph/x11/startup_watch.h"
 #include "graph/x11/terminal_window.h"
+#include "graph/x11/thread_signals.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
 
@@ -141,10 +140,7 @@ class X11Window final : public WindowThread {
     }
 
     void run(std::promise<bool>& ready) override {
-        // Signals belong to the program's thread, which restores the terminal on them.
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        const ThreadSignals signals;
         std::string failure;
         {
             std::lock_guard guard(canvas_.lock);

@@ -1,15 +1,18 @@
 // Every way out gives the terminal back as it was: key 9 (q for the console driver), the
 // signals that end a process and Ctrl+C, at the menu, inside a line and during a race; every
-// other signal whose default ends a process, and a crash. The process ends as that way ends
-// it, and the terminal keeps what the program showed last.
+// other signal whose default ends a process, and a crash, on the window thread too. The process
+// ends as that way ends it, and the terminal keeps what the program showed last.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/running.h"
 #include "tests/support/sanitizers.h"
@@ -173,6 +176,71 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                              if (s >= SIGRTMIN) return "RT" + std::to_string(s);
                              return std::string(sigabbrev_np(s));
                          });
+
+// The program's threads but its main one: the window thread, once the menu is shown.
+std::vector<std::string> other_threads(pid_t pid) {
+    std::vector<std::string> threads;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
+        if (task.path().filename() != std::to_string(pid))
+            threads.push_back(task.path().filename());
+    return threads;
+}
+
+struct ThreadFault {
+    const char* name;
+    int signal;
+    bool real;  // a fault of the thread's own instructions, else the signal sent to it alone
+};
+
+class CrashOffTheMainThread : public ::testing::TestWithParam<ThreadFault> {};
+
+// A crash of the window thread gives the terminal back as one of the program's thread does:
+// a real fault (gdb sets the thread's program counter to 0, as a wild jump leaves it) and
+// each fault signal sent to that thread alone. The process ends by the signal, with its core
+// file.
+TEST_P(CrashOffTheMainThread, GivesTheTerminalBackAndEndsAsTheFaultWould) {
+    REQUIRE_XVFB();
+    const auto [name, signal, real] = GetParam();
+    if (real) REQUIRE_PROGRAMS("gdb");
+    const std::string folder = core_folder(std::string("thread-") + name);
+    const bool cores = system_writes_cores(folder);
+    std::string asan_options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    if (const char* given = std::getenv("ASAN_OPTIONS")) asan_options += std::string(":") + given;
+    Program program(ProgramSetup{.env = {"ASAN_OPTIONS=" + asan_options},
+                                 .shell = "cd " + folder + " && ulimit -c unlimited &&"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.wait_for_menu());
+    auto& t = program.terminal();
+    const auto threads = other_threads(t.pid());
+    ASSERT_EQ(threads.size(), 1u);
+    if (real) {
+        const std::string gdb = "gdb -p " + std::to_string(t.pid()) +
+                                " -batch -nx -ex 'python [t.switch() for t in " +
+                                "gdb.selected_inferior().threads() if t.ptid[1] == " + threads[0] +
+                                "]' -ex 'set var $pc = 0' -ex detach >/dev/null 2>&1";
+        ASSERT_EQ(std::system(gdb.c_str()), 0);
+    } else {
+        ASSERT_EQ(syscall(SYS_tgkill, t.pid(), std::stoi(threads[0]), signal), 0);
+    }
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, signal);
+    if (cores) {
+        EXPECT_TRUE(status.core_dumped);
+    }
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowThread, CrashOffTheMainThread,
+                         ::testing::Values(ThreadFault{"JumpToZero", SIGSEGV, true},
+                                           ThreadFault{"Segv", SIGSEGV, false},
+                                           ThreadFault{"Bus", SIGBUS, false},
+                                           ThreadFault{"Fpe", SIGFPE, false},
+                                           ThreadFault{"Ill", SIGILL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Out of memory: std::bad_alloc ends the program through abort(), with the window's picture
 // too large for the address space it may use.
