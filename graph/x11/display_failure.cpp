@@ -13,6 +13,7 @@
 
 #include "graph/x11/server_probe.h"
 #include "graph/x11/server_wait.h"
+#include "graph/x11/startup_watch.h"
 
 namespace traktory {
 namespace {
@@ -79,6 +80,8 @@ OpenedDisplay open_display() {
     using Answer = ServerProbe::Answer;
     for (int attempt = 1;; ++attempt) {
         ServerProbe probe = probe_server(*name);
+        if (probe.answer != Answer::cannot_connect && probe.answer != Answer::silent)
+            StartupWatch::server_answered();
         switch (probe.answer) {
             case Answer::cannot_connect:
                 return failed(probe.why);

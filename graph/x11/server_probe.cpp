@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,11 +13,17 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "graph/x11/server_wait.h"
+#include "graph/x11/thread_signals.h"
 
 namespace traktory {
 namespace {
@@ -72,15 +80,67 @@ int connect_local(int number, Clock::time_point deadline) {
     return -1;
 }
 
-int connect_remote(const DisplayName& name, Clock::time_point deadline, std::string& why) {
+// A name lookup, on a thread of its own that is left to finish by itself when its answer comes
+// too late: the system's lookup takes as long as its resolver does, and one that never
+// answers would hold the program before its menu.
+struct Lookup {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    int error = 0;
+    addrinfo* found = nullptr;
+};
+
+void look_up(const std::shared_ptr<Lookup>& lookup, const std::string& host,
+             const std::string& port) {
+    const ThreadSignals signals;
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const std::string port = std::to_string(6000 + name.number);
-    if (const int e = getaddrinfo(name.host.c_str(), port.c_str(), &hints, &found); e != 0) {
-        why = gai_strerror(e);
-        return -1;
+    const int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+    std::lock_guard guard(lookup->lock);
+    if (lookup->abandoned) {
+        if (error == 0) freeaddrinfo(found);
+        return;
     }
+    lookup->done = true;
+    lookup->error = error;
+    lookup->found = found;
+    lookup->finished.notify_one();
+}
+
+// The addresses of the host, looked up until the deadline; null and why when there are none.
+addrinfo* addresses_within(const std::string& host, const std::string& port,
+                           Clock::time_point deadline, std::string& why) {
+    auto lookup = std::make_shared<Lookup>();
+    // Signals belong to the program's thread: the lookup's starts with all of them blocked.
+    sigset_t all, kept;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &kept);
+    try {
+        std::thread(look_up, lookup, host, port).detach();
+    } catch (const std::system_error& e) {
+        pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+        why = e.what();
+        return nullptr;
+    }
+    pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    std::unique_lock guard(lookup->lock);
+    if (!lookup->finished.wait_until(guard, deadline, [&] { return lookup->done; })) {
+        lookup->abandoned = true;
+        why = "its host \"" + host + "\" could not be found within " +
+              std::to_string(kServerPatience.count()) + " s";
+        return nullptr;
+    }
+    if (lookup->error != 0) why = gai_strerror(lookup->error);
+    return lookup->found;
+}
+
+int connect_remote(const DisplayName& name, Clock::time_point deadline, std::string& why) {
+    addrinfo* found =
+        addresses_within(name.host, std::to_string(6000 + name.number), deadline, why);
+    if (!found) return -1;
     const int fd = connect_within(found->ai_family, found->ai_addr, found->ai_addrlen, deadline);
     if (fd < 0) why = std::strerror(errno);
     freeaddrinfo(found);

@@ -8,6 +8,26 @@
 #include "runtime/system.h"
 
 namespace traktory {
+namespace {
+
+// The watch that runs now, and the last request the server had answered when it was last
+// looked at. Both are used only by the thread that starts the program's window up, which
+// makes every Xlib call of the start-up.
+StartupWatch* running = nullptr;
+unsigned long answered_up_to = 0;
+
+// Xlib's after-function, called once each request has been made (and a round trip's answer
+// read): whatever the server answered since counts.
+int note_answers(Display* display) {
+    const unsigned long answered = LastKnownRequestProcessed(display);
+    if (answered != answered_up_to) {
+        answered_up_to = answered;
+        StartupWatch::server_answered();
+    }
+    return 0;
+}
+
+}  // namespace
 
 StartupWatch::StartupWatch(std::chrono::steady_clock::duration patience)
     : patience_(patience),
@@ -20,9 +40,11 @@ StartupWatch::StartupWatch(std::chrono::steady_clock::duration patience)
     pthread_sigmask(SIG_BLOCK, &all, &kept);
     thread_ = std::thread([this] { watch(); });
     pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    running = this;
 }
 
 StartupWatch::~StartupWatch() {
+    running = nullptr;
     {
         std::lock_guard guard(lock_);
         ended_ = true;
@@ -35,6 +57,17 @@ StartupWatch::~StartupWatch() {
 void StartupWatch::moved() {
     std::lock_guard guard(lock_);
     deadline_ = std::chrono::steady_clock::now() + patience_;
+}
+
+void StartupWatch::server_answered() {
+    if (running) running->moved();
+}
+
+// The function stays with the connection once the start-up is over, when it does nothing: by
+// then the server may be gone, and the connection no longer safe to touch.
+void StartupWatch::follow(Display* display) {
+    answered_up_to = LastKnownRequestProcessed(display);
+    XSetAfterFunction(display, note_answers);
 }
 
 void StartupWatch::watch() {

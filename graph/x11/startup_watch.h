@@ -3,7 +3,11 @@
 // Making the window takes round trips to the X server that Xlib cannot bound one by one: it
 // waits for every answer however long the server takes. A server that answers the probe and
 // then stops (stopped, wedged, or grabbed by another client for good) would hold the program
-// there with the terminal already raw. A watch bounds the round trips together instead.
+// there with the terminal already raw. A watch bounds the round trips together instead: it
+// ends the program once the server has given no answer for its patience, however many round
+// trips a slow link takes in all.
+
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +29,11 @@ class StartupWatch {
 
     // The start-up moved on (the server answered): the patience starts over.
     void moved();
+    // The same for the watch that runs now, if one does.
+    static void server_answered();
+    // Counts every answer that comes on the connection (a reply, an event, an error) as the
+    // start-up moving on, while a watch runs: the connection reports after each request.
+    static void follow(Display* display);
 
   private:
     void watch();

@@ -168,6 +168,7 @@ class X11Window final : public WindowThread {
                                          : open_display();
         os_.display = opened.display;
         if (!os_.display) return opened.failure;
+        StartupWatch::follow(os_.display);
         os_.connected = true;
         os_.room = std::make_unique<ConnectionRoom>(os_.display);
         XSetErrorHandler(ignore_x_error);
@@ -377,6 +378,7 @@ WindowMode detect_window_mode() {
     const StartupWatch watch(kStartupPatience);
     if (!detected) detected = open_display();
     if (!detected->display) return WindowMode::maximized;
+    StartupWatch::follow(detected->display);
     return window_manager_running(detected->display) ? WindowMode::maximized : WindowMode::screen;
 }
 

@@ -1,6 +1,7 @@
 // A display whose server is there but cannot be used: it never answers, stops answering once
 // it has let the client in, refuses the client, answers with something else, hangs up, has no
-// such screen, or the program has no file descriptors left. The program says why in one line
+// such screen, its host's name is never resolved, or the program has no file descriptors
+// left. The program says why in one line
 // within a few seconds, then the library's lines, and ends with code 1, the terminal as it was.
 
 #include <gtest/gtest.h>
@@ -23,8 +24,9 @@ namespace {
 
 using namespace testing_support;
 
-std::vector<std::string> shell(const std::string& before, const std::string& after) {
-    return {"/bin/sh", "-c", before + " exec " + TRAKTORY_BINARY + " " + after};
+std::vector<std::string> shell(const std::string& before, const std::string& launcher,
+                               const std::string& after) {
+    return {"/bin/sh", "-c", before + " exec " + launcher + " " + TRAKTORY_BINARY + " " + after};
 }
 
 // What a test connects the program to: the DISPLAY it gives it and what keeps that
@@ -91,6 +93,7 @@ struct ConnectionCase {
     // The library's lines: the program goes on to draw, unless it was held in the server.
     std::string after = kNotInGraphicsMode;
     std::chrono::seconds within{5};
+    std::string launcher = "";  // a program that runs it, before its name
 };
 
 constexpr const char* kFiveDescriptors = "ulimit -n 5;";
@@ -105,10 +108,14 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     // The sanitizers' own checks need descriptors as well: starved, they report false faults.
     if (kAddressSanitizer && c.before_program == kFiveDescriptors)
         GTEST_SKIP() << "too few descriptors for the sanitizers";
+    if (c.launcher == SILENT_RESOLVER && geteuid() != 0) {
+        if (programs_required()) FAIL() << "a resolver that never answers needs root";
+        GTEST_SKIP() << "a resolver that never answers needs root";
+    }
     const Server server = c.server();
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;
-    PtyProcess p(shell(c.before_program, c.arguments),
+    PtyProcess p(shell(c.before_program, c.launcher, c.arguments),
                  {"DISPLAY=" + display, "XAUTHORITY=/nonexistent"});
     const auto start = std::chrono::steady_clock::now();
     const auto status = p.wait_exit();
@@ -161,7 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "the X server stopped answering while the window was being made",
                        "--size 800x600", "Window creation failed\n", std::chrono::seconds(9)},
         ConnectionCase{"FiveFileDescriptors", [] { return xvfb(); }, "", kFiveDescriptors,
-                       "cannot open a window (Too many open files)"}),
+                       "cannot open a window (Too many open files)"},
+        // The lookup is bounded as the connection is: 3 s.
+        ConnectionCase{"HostNeverFound",
+                       [] {
+                           return Server{"xserver.example.org:0", nullptr};
+                       },
+                       "", "",
+                       "cannot open display \"%s\" (its host \"xserver.example.org\" could not "
+                       "be found within 3 s)",
+                       "", kNotInGraphicsMode, std::chrono::seconds(5), SILENT_RESOLVER}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
