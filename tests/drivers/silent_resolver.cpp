@@ -60,7 +60,7 @@ bool cover(const char* system_file, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: silent_resolver PROGRAM [ARGUMENTS...]\n", stderr);
+        (void)std::fputs("usage: silent_resolver PROGRAM [ARGUMENTS...]\n", stderr);
         return 2;
     }
     if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0 ||

@@ -76,7 +76,7 @@ std::set<std::string> shared_mappings(pid_t pid) {
         std::istringstream fields(line);
         std::string range, mode, offset, device, inode;
         fields >> range >> mode >> offset >> device >> inode;
-        found.insert(device + " " + inode);
+        found.insert(device.append(" ").append(inode));
     }
     return found;
 }
