@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,20 @@ std::string core_folder(const std::string& name) {
 
 // Whether this system writes a core file for a process that asks for one, as a shell ended by
 // SIGQUIT shows; where it does not (no core files, or a pattern that pipes them away), only
-// the status can be checked. AddressSanitizer takes the fault signals for its reports, and
-// neither it nor ThreadSanitizer lets the process write a core file.
+// the status can be checked. AddressSanitizer takes the fault signals for its reports and
+// never writes a core file; ThreadSanitizer turns core files off, its shadow memory being
+// terabytes.
+// The environment in which the sanitizers leave the fault signals to the program's handler.
+std::vector<std::string> faults_left_to_the_program() {
+    std::vector<std::string> env;
+    for (const char* sanitizer : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        std::string options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+        if (const char* given = std::getenv(sanitizer)) options.append(":").append(given);
+        env.push_back(std::string(sanitizer) + "=" + options);
+    }
+    return env;
+}
+
 bool system_writes_cores(const std::string& folder) {
     PtyProcess shell(
         {"/bin/sh", "-c", "cd " + folder + " && ulimit -c unlimited && kill -QUIT $$"});
@@ -135,15 +148,8 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
     const auto [signal, core] = GetParam();
     const std::string folder = core_folder(std::to_string(signal));
     const bool cores = system_writes_cores(folder);
-    // The sanitizers leave the fault signals to the program's own handler.
-    auto sanitizer_options = [](const char* name) {
-        std::string options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
-        if (const char* given = std::getenv(name)) options += std::string(":") + given;
-        return std::string(name) + "=" + options;
-    };
-    Program program(
-        ProgramSetup{.env = {sanitizer_options("ASAN_OPTIONS"), sanitizer_options("TSAN_OPTIONS")},
-                     .shell = "cd " + folder + " && ulimit -c unlimited &&"});
+    Program program(ProgramSetup{.env = faults_left_to_the_program(),
+                                 .shell = "cd " + folder + " && ulimit -c unlimited &&"});
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
     kill(t.pid(), signal);
@@ -177,14 +183,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                              return std::string(sigabbrev_np(s));
                          });
 
-// The program's threads but its main one: the window thread, once the menu is shown.
-std::vector<std::string> other_threads(pid_t pid) {
-    std::vector<std::string> threads;
+// The window thread once the menu is shown: the thread but the main one that waits in poll
+// (a sanitizer's own threads sleep elsewhere); "" when there is not exactly one.
+std::string window_thread(pid_t pid) {
+    std::vector<std::string> found;
     for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task"))
-        if (task.path().filename() != std::to_string(pid))
-            threads.push_back(task.path().filename());
-    return threads;
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::string waiting_in;
+        std::getline(std::ifstream(task.path() / "wchan"), waiting_in);
+        if (task.path().filename() != std::to_string(pid) &&
+            waiting_in.find("poll") != std::string::npos)
+            found.push_back(task.path().filename());
+    }
+    return found.size() == 1 ? found[0] : "";
 }
 
 struct ThreadFault {
@@ -205,23 +216,21 @@ TEST_P(CrashOffTheMainThread, GivesTheTerminalBackAndEndsAsTheFaultWould) {
     if (real) REQUIRE_PROGRAMS("gdb");
     const std::string folder = core_folder(std::string("thread-") + name);
     const bool cores = system_writes_cores(folder);
-    std::string asan_options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
-    if (const char* given = std::getenv("ASAN_OPTIONS")) asan_options += std::string(":") + given;
-    Program program(ProgramSetup{.env = {"ASAN_OPTIONS=" + asan_options},
+    Program program(ProgramSetup{.env = faults_left_to_the_program(),
                                  .shell = "cd " + folder + " && ulimit -c unlimited &&"});
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.wait_for_menu());
     auto& t = program.terminal();
-    const auto threads = other_threads(t.pid());
-    ASSERT_EQ(threads.size(), 1u);
+    const std::string thread = window_thread(t.pid());
+    ASSERT_FALSE(thread.empty());
     if (real) {
         const std::string gdb = "gdb -p " + std::to_string(t.pid()) +
                                 " -batch -nx -ex 'python [t.switch() for t in " +
-                                "gdb.selected_inferior().threads() if t.ptid[1] == " + threads[0] +
+                                "gdb.selected_inferior().threads() if t.ptid[1] == " + thread +
                                 "]' -ex 'set var $pc = 0' -ex detach >/dev/null 2>&1";
         ASSERT_EQ(std::system(gdb.c_str()), 0);
     } else {
-        ASSERT_EQ(syscall(SYS_tgkill, t.pid(), std::stoi(threads[0]), signal), 0);
+        ASSERT_EQ(syscall(SYS_tgkill, t.pid(), std::stoi(thread), signal), 0);
     }
     const auto status = t.wait_exit();
     EXPECT_TRUE(status.signaled);
