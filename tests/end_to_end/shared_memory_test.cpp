@@ -104,6 +104,7 @@ class SharedMemory : public ::testing::TestWithParam<Placement> {};
 TEST_P(SharedMemory, TheWindowShowsOnlyTheProgramsOwnPixels) {
     REQUIRE_PROGRAMS("Xvfb", "unshare");
     const Placement& p = GetParam();
+    if (p.server_elsewhere || p.program_elsewhere) REQUIRE_ROOT("an IPC namespace of its own");
     std::optional<X11Relay> relay;
     bool occupied = true;
     ProgramSetup setup{.width = kWidth, .height = kHeight};

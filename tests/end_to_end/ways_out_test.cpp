@@ -213,7 +213,10 @@ class CrashOffTheMainThread : public ::testing::TestWithParam<ThreadFault> {};
 TEST_P(CrashOffTheMainThread, GivesTheTerminalBackAndEndsAsTheFaultWould) {
     REQUIRE_XVFB();
     const auto [name, signal, real] = GetParam();
-    if (real) REQUIRE_PROGRAMS("gdb");
+    if (real) {
+        REQUIRE_PROGRAMS("gdb");
+        REQUIRE_ROOT("gdb attached to the program");
+    }
     const std::string folder = core_folder(std::string("thread-") + name);
     const bool cores = system_writes_cores(folder);
     Program program(ProgramSetup{.env = faults_left_to_the_program(),

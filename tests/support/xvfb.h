@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -55,3 +56,13 @@ bool programs_required();
         }                                                                           \
     } while (0)
 #define REQUIRE_XVFB() REQUIRE_PROGRAMS("Xvfb")
+
+// The same for a test that needs root, to make namespaces or to trace the program; why: what
+// for.
+#define REQUIRE_ROOT(why)                                                             \
+    do {                                                                              \
+        if (geteuid() != 0) {                                                         \
+            if (testing_support::programs_required()) FAIL() << why << " needs root"; \
+            GTEST_SKIP() << why << " needs root; run the tests as root";              \
+        }                                                                             \
+    } while (0)
