@@ -104,11 +104,6 @@ std::string core_folder(const std::string& name) {
     return folder;
 }
 
-// Whether this system writes a core file for a process that asks for one, as a shell ended by
-// SIGQUIT shows; where it does not (no core files, or a pattern that pipes them away), only
-// the status can be checked. AddressSanitizer takes the fault signals for its reports and
-// never writes a core file; ThreadSanitizer turns core files off, its shadow memory being
-// terabytes.
 // The environment in which the sanitizers leave the fault signals to the program's handler.
 std::vector<std::string> faults_left_to_the_program() {
     std::vector<std::string> env;
@@ -120,6 +115,11 @@ std::vector<std::string> faults_left_to_the_program() {
     return env;
 }
 
+// Whether this system writes a core file for a process that asks for one, as a shell ended by
+// SIGQUIT shows; where it does not (no core files, or a pattern that pipes them away), only
+// the status can be checked. AddressSanitizer takes the fault signals for its reports and
+// never writes a core file; ThreadSanitizer turns core files off, its shadow memory being
+// terabytes.
 bool system_writes_cores(const std::string& folder) {
     PtyProcess shell(
         {"/bin/sh", "-c", "cd " + folder + " && ulimit -c unlimited && kill -QUIT $$"});
