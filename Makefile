@@ -184,10 +184,12 @@ tidy:
 	JOBS=$(JOBS) sh tests/scripts/tidy.sh $(TIDY_BUILD) $(TIDY_BUILD)-windows
 
 # The drawing calls and a race inside the benchmark's own process, then the real program on
-# a pseudo-terminal at four screen sizes and three scales, measured from outside.
+# a pseudo-terminal at four screen sizes and three scales, measured from outside, alone and
+# beside its peers written with plain Xlib and with SDL2.
 bench:
 	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/drawing_bench
 	./$(BUILD)/bench/program_bench
 	./$(BUILD)/bench/terminal_bench
+	./$(BUILD)/bench/peer_bench

@@ -8,38 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/spread.h"
 #include "bench/terminal_run.h"
 
 namespace {
 
 using bench::RunFigures;
 using bench::Setup;
-
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread spread(std::vector<double> values) {
-    if (values.empty()) return {};
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    const double median = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-    return {values.front(), median, values.back()};
-}
-
-std::vector<Setup> setups() {
-    const int sizes[][2] = {{1366, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
-    std::vector<Setup> all;
-    for (const auto& size : sizes)
-        for (int scale = 1; scale <= 3; ++scale) all.push_back({size[0], size[1], scale, false});
-    all.push_back({1366, 768, 1, true});
-    return all;
-}
-
-std::string name(const Setup& setup) {
-    return std::to_string(setup.width) + "x" + std::to_string(setup.height) + " scale " +
-           std::to_string(setup.scale) + (setup.pinned ? " on 2 cores" : "");
-}
+using bench::Spread;
+using bench::spread;
 
 // The columns' headings, three lines of them, over the figures as print_row writes them.
 void print_header() {
@@ -95,7 +72,7 @@ void report_target(const std::vector<Measured>& runs, const std::string& target,
     if (!worst) return;
     const double value = figure(worst->figures);
     std::printf("%-4s  %s: worst %.4g (%s)\n", value <= limit ? "pass" : "miss", target.c_str(),
-                value, name(worst->setup).c_str());
+                value, bench::setup_name(worst->setup).c_str());
 }
 
 void report_targets(const std::vector<Measured>& runs) {
@@ -122,7 +99,7 @@ int main() {
     print_header();
     std::vector<Measured> runs;
     bool all_measured = true;
-    for (const Setup& setup : setups()) {
+    for (const Setup& setup : bench::all_setups()) {
         runs.push_back({setup, bench::run_program(setup)});
         print_row(setup, runs.back().figures);
         all_measured = all_measured && runs.back().figures.error.empty();

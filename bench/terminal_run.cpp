@@ -1,7 +1,5 @@
 #include "bench/terminal_run.h"
 
-#include <sched.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -9,8 +7,11 @@
 #include <random>
 #include <thread>
 
+#include "bench/menu_keys.h"
 #include "bench/process_figures.h"
 #include "bench/program_memory.h"
+#include "bench/race_pauses.h"
+#include "bench/two_cores.h"
 #include "race/race.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/xvfb.h"
@@ -18,92 +19,16 @@
 namespace bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using testing_support::PtyProcess;
 using testing_support::Xvfb;
 
 constexpr auto kAtTheMenu = std::chrono::seconds(1);
-
-// How many frames, and so pauses, the next race takes: both tractors step by Random(6)
-// from column 50 until one reaches 1266, as the race draws them.
-int race_pauses(std::mt19937& generator) {
-    auto step = [&] { return static_cast<std::int32_t>((std::uint64_t{6} * generator()) >> 32); };
-    std::int32_t purple = 50, red = 50;
-    int frames = 0;
-    while (purple < 1266 && red < 1266) {
-        ++frames;
-        purple += step();
-        red += step();
-    }
-    return frames;
-}
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The clock as Randomize reads it for the seed.
-std::uint32_t seed_clock() {
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-            .count());
-}
-
-// Keeps the calling thread, and every thread and process it starts meanwhile, on cores 0
-// and 1, as `taskset -c 0,1` does for a command.
-class TwoCores {
-  public:
-    explicit TwoCores(bool pin) : pinned_(pin) {
-        if (!pinned_) return;
-        sched_getaffinity(0, sizeof before_, &before_);
-        cpu_set_t two;
-        CPU_ZERO(&two);
-        CPU_SET(0, &two);
-        CPU_SET(1, &two);
-        sched_setaffinity(0, sizeof two, &two);
-    }
-    ~TwoCores() {
-        if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
-    }
-    TwoCores(const TwoCores&) = delete;
-    TwoCores& operator=(const TwoCores&) = delete;
-
-  private:
-    bool pinned_;
-    cpu_set_t before_{};
-};
 
 std::unique_ptr<PtyProcess> start_program(const Setup& setup, const Xvfb& server) {
     std::vector<std::string> argv{TRAKTORY_BINARY};
     if (setup.scale > 1) argv.insert(argv.end(), {"--scale", std::to_string(setup.scale)});
     return std::make_unique<PtyProcess>(
         argv, std::vector<std::string>{"DISPLAY=" + server.display(), "GDK_SCALE="});
-}
-
-// How many times the program has shown its whole menu.
-std::size_t menus_shown(const PtyProcess& program) {
-    std::size_t shown = 0;
-    for (auto at = program.output().find("9) koniec"); at != std::string::npos;
-         at = program.output().find("9) koniec", at + 1))
-        ++shown;
-    return shown;
-}
-
-// Types the key, times it until the program writes again, and waits for the whole menu.
-bool key_until_written(PtyProcess& program, const std::string& key, double& ms) {
-    const std::size_t written = program.output().size();
-    const std::size_t shown = menus_shown(program);
-    const auto start = Clock::now();
-    program.send(key);
-    if (!program.wait_for([&] { return program.output().size() > written; })) return false;
-    ms = ms_since(start);
-    return program.wait_for([&] { return menus_shown(program) > shown; });
-}
-
-bool quit(PtyProcess& program) {
-    program.send("9");
-    const auto status = program.wait_exit();
-    return status.exited && status.code == 0;
 }
 
 // Key 3: the program's first output after it is the clear before the menu, written once
@@ -156,6 +81,20 @@ RunFigures failed(RunFigures figures, const std::string& why) {
 }
 
 }  // namespace
+
+std::vector<Setup> all_setups() {
+    const int sizes[][2] = {{1366, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    std::vector<Setup> all;
+    for (const auto& size : sizes)
+        for (int scale = 1; scale <= 3; ++scale) all.push_back({size[0], size[1], scale, false});
+    all.push_back({1366, 768, 1, true});
+    return all;
+}
+
+std::string setup_name(const Setup& setup) {
+    return std::to_string(setup.width) + "x" + std::to_string(setup.height) + " scale " +
+           std::to_string(setup.scale) + (setup.pinned ? " on 2 cores" : "");
+}
 
 RunFigures run_program(const Setup& setup) {
     const TwoCores cores(setup.pinned);

@@ -17,8 +17,12 @@ constexpr int kClears = 5;
 struct Setup {
     int width, height;
     int scale;    // --scale, left out at 1
-    bool pinned;  // the server, the program and the harness on cores 0 and 1 alone
+    bool pinned;  // the server, the program and the harness on the first two cores given
 };
+
+// The screen sizes people have, each at scales 1 to 3, then 1366 x 768 once more on two cores.
+std::vector<Setup> all_setups();
+std::string setup_name(const Setup& setup);
 
 // One entry a start, a race or a clear; "per pause" divides by the race's number of pauses.
 struct RunFigures {

@@ -19,11 +19,11 @@ case "${1:-}" in
     test)
         packages="$build $web git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
 xvfb x11-utils openbox fluxbox icewm xterm rxvt-unicode stterm tmux xdotool locales clang \
-libclang-rt-dev g++-mingw-w64-x86-64 wine wine64 valgrind gdb" ;;
+libclang-rt-dev g++-mingw-w64-x86-64 wine wine64 valgrind gdb libsdl2-dev" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
     web) packages=$web ;;
-    bench) packages="$build libgtest-dev libbenchmark-dev xvfb" ;;
+    bench) packages="$build libgtest-dev libbenchmark-dev xvfb libsdl2-dev" ;;
     *)
         echo "usage: sh tools/install_deps.sh run|test|package|windows|web|bench" >&2
         exit 2 ;;

@@ -1,0 +1,31 @@
+#include "bench/menu_keys.h"
+
+namespace bench {
+
+std::size_t menus_shown(const testing_support::PtyProcess& program) {
+    std::size_t shown = 0;
+    for (auto at = program.output().find("9) koniec"); at != std::string::npos;
+         at = program.output().find("9) koniec", at + 1))
+        ++shown;
+    return shown;
+}
+
+bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms,
+                       int timeout_ms) {
+    const std::size_t written = program.output().size();
+    const std::size_t shown = menus_shown(program);
+    const auto start = Clock::now();
+    program.send(key);
+    if (!program.wait_for([&] { return program.output().size() > written; }, timeout_ms))
+        return false;
+    ms = ms_since(start);
+    return program.wait_for([&] { return menus_shown(program) > shown; });
+}
+
+bool quit(testing_support::PtyProcess& program) {
+    program.send("9");
+    const auto status = program.wait_exit();
+    return status.exited && status.code == 0;
+}
+
+}  // namespace bench
