@@ -175,6 +175,26 @@ void RaceFrameAfterPause(benchmark::State& state) {
     }
 }
 
+// The hand-over of a race frame drawn after a bare 5 ms sleep, as Delay starts with it: the
+// conversion of the lanes into memory the sleep has let go cold, the request and the flush.
+void HandOverAfterPause(benchmark::State& state) {
+    const Target target{true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    if (!use(target, state)) return;
+    std::int32_t x = 50;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        draw_tractor(x, kPurpleLane, kMagenta);
+        draw_tractor(x + 3, kRedLane, kRed);
+        erase_tractor(x, kPurpleLane);
+        erase_tractor(x + 3, kRedLane);
+        x = x < 1266 ? x + 2 : 50;
+        const auto start = std::chrono::steady_clock::now();
+        traktory::before_waiting();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 // The whole surface cleared and handed over.
 void ClearWholeScreen(benchmark::State& state) {
     const Target target{true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
@@ -227,6 +247,10 @@ BENCHMARK(RaceFrameAfterPause)
     ->ArgNames({"width", "height", "per_call"})
     ->Apply([](auto* b) { sizes(b, true); }) -> UseManualTime() -> Iterations(400) -> Repetitions(5)
         -> ReportAggregatesOnly(true) -> Unit(benchmark::kMicrosecond);
+BENCHMARK(HandOverAfterPause)
+    ->ArgNames({"width", "height", "per_call"})
+    ->Apply([](auto* b) { sizes(b, false); }) -> UseManualTime() -> Iterations(400)
+        -> Repetitions(5) -> ReportAggregatesOnly(true) -> Unit(benchmark::kMicrosecond);
 BENCHMARK(ClearWholeScreen)
     ->ArgNames({"width", "height", "per_call"})
     ->Apply([](auto* b) { sizes(b, false); }) -> UseRealTime() -> Unit(benchmark::kMicrosecond);

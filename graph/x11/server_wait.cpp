@@ -46,8 +46,18 @@ ConnectionRoom::ConnectionRoom(Display* display) : fd_(ConnectionNumber(display)
 bool ConnectionRoom::wait_for(std::size_t bytes) const {
     constexpr std::size_t kWriteOverhead = 1024;
     const std::size_t needed = bytes + kWriteOverhead;
+    const std::size_t known = known_room_.load(std::memory_order_relaxed);
+    if (needed <= known) {
+        known_room_.store(known - needed, std::memory_order_relaxed);
+        return true;
+    }
     const auto deadline = Clock::now() + kServerPatience;
-    while (unread(fd_) + needed > limit_) {
+    for (;;) {
+        const std::size_t held = unread(fd_);
+        if (held + needed <= limit_) {
+            known_room_.store(limit_ - held - needed, std::memory_order_relaxed);
+            return true;
+        }
         pollfd connection{fd_, POLLOUT, 0};
         const int left = ms_until(deadline);
         if (left == 0) return false;
@@ -56,7 +66,6 @@ bool ConnectionRoom::wait_for(std::size_t bytes) const {
             poll(nullptr, 0, 1);
         }
     }
-    return true;
 }
 
 bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 
@@ -25,7 +26,8 @@ class ConnectionRoom {
     explicit ConnectionRoom(Display* display);
 
     // Whether the server has read enough of what was sent before for bytes more to go on the
-    // connection without blocking; waits for it to catch up for up to kServerPatience.
+    // connection without blocking; waits for it to catch up for up to kServerPatience. Called
+    // by whoever holds the connection at the time, one at a time, as Xlib is.
     bool wait_for(std::size_t bytes) const;
     // The most that one write may hand the connection for wait_for to keep its promise.
     std::size_t largest_write() const { return limit_ / 2; }
@@ -33,6 +35,11 @@ class ConnectionRoom {
   private:
     int fd_;
     std::size_t limit_;  // what may lie unread before a write
+    // Room known to be left without asking the kernel: what its last answer left, less what
+    // has been promised since. The server only ever takes bytes off the connection, so there
+    // is at least this much; a frame's few requests mostly fit in it, which saves the
+    // system call a frame.
+    mutable std::atomic<std::size_t> known_room_{0};
 };
 
 // Whether the server answers a message sent to the window (one the connection created) within
