@@ -1,5 +1,6 @@
-// The page in headless Chromium, timed: a whole race against its frames x 5 ms and against
-// as many bare sleeps of the browser in the same page (build-web/bench.html), the page's load
+// The page in headless Chromium, timed: a whole race against as many bare 5 ms timeouts of
+// the browser in a worker beside it, against its frames x 5 ms and against as many bare
+// sleeps of the browser in the same page after it (build-web/bench.html), the page's load
 // time to the first menu line (served and from its file), and what it transfers.
 //   node bench/web_bench.mjs [BUILD_WEB]
 import fs from 'node:fs';
@@ -37,7 +38,9 @@ async function raceAgainstSleeps(browser, address) {
   const ratio = (key, base) => median(races.map((r) => r[key] / base(r)));
   console.log(`race in the page (median of 5 races, ${median(races.map((r) => r.frames))} frames): ` +
               `${fixed(median(races.map((r) => r.race)))} ms`);
-  console.log(`  race / bare sleeps (emscripten_sleep(5)) ${fixed(ratio('race', (r) => r.sleeps), 4)}, ` +
+  console.log(`  race / bare 5 ms timeouts beside it (a worker's) ${fixed(ratio('race', (r) => r.beside), 4)}, ` +
+              `the timeouts / (frames x 5 ms) ${fixed(ratio('beside', (r) => r.frames * 5), 4)}`);
+  console.log(`  after it: race / bare sleeps (emscripten_sleep(5)) ${fixed(ratio('race', (r) => r.sleeps), 4)}, ` +
               `race / JavaScript 5 ms timeouts ${fixed(ratio('race', (r) => r.timeouts), 4)}, ` +
               `race / Delay(5) alone ${fixed(ratio('race', (r) => r.delays), 4)}`);
   console.log(`  race / (frames x 5 ms) ${fixed(ratio('race', (r) => r.frames * 5), 4)}, ` +
