@@ -185,7 +185,8 @@ tidy:
 
 # The drawing calls and a race inside the benchmark's own process, then the real program on
 # a pseudo-terminal at four screen sizes and three scales, measured from outside, alone and
-# beside its peers written with plain Xlib and with SDL2.
+# beside its peers written with plain Xlib and with SDL2; last, the Windows build's race
+# under wine beside its own platform's 5 ms sleeps.
 bench:
 	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
@@ -193,3 +194,7 @@ bench:
 	./$(BUILD)/bench/program_bench
 	./$(BUILD)/bench/terminal_bench
 	./$(BUILD)/bench/peer_bench
+	$(CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DTRAKTORY_BENCHMARKS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target wine_race_bench
+	WINEDEBUG=-all wine $(WINDOWS_BUILD)/bench/wine_race_bench.exe

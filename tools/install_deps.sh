@@ -23,7 +23,8 @@ libclang-rt-dev g++-mingw-w64-x86-64 wine wine64 valgrind gdb libsdl2-dev" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
     web) packages=$web ;;
-    bench) packages="$build libgtest-dev libbenchmark-dev xvfb libsdl2-dev" ;;
+    bench) packages="$build libgtest-dev libbenchmark-dev xvfb libsdl2-dev g++-mingw-w64-x86-64 \
+googletest wine wine64" ;;
     *)
         echo "usage: sh tools/install_deps.sh run|test|package|windows|web|bench" >&2
         exit 2 ;;
