@@ -38,6 +38,13 @@ namespace {
 // without clients, and resetting, just when the window connects.
 std::optional<OpenedDisplay> detected_connection;
 
+// A connection with the atoms the window layer names already asked for, all in one round trip.
+OpenedDisplay open_with_atoms() {
+    OpenedDisplay opened = open_display();
+    if (opened.display) intern_known_atoms(opened.display);
+    return opened;
+}
+
 // Making the window is a handful of round trips, each answered at once by a server that
 // answers at all; the probe before them may take kServerPatience of its own.
 constexpr auto kStartupPatience = 2 * kServerPatience;
@@ -165,7 +172,7 @@ class X11Window final : public WindowThread {
     std::string create() {
         const OpenedDisplay opened = detected_connection
                                          ? *std::exchange(detected_connection, std::nullopt)
-                                         : open_display();
+                                         : open_with_atoms();
         os_.display = opened.display;
         if (!os_.display) return opened.failure;
         StartupWatch::follow(os_.display);
@@ -376,7 +383,7 @@ class X11Window final : public WindowThread {
 WindowMode detect_window_mode() {
     auto& detected = detected_connection;
     const StartupWatch watch(kStartupPatience);
-    if (!detected) detected = open_display();
+    if (!detected) detected = open_with_atoms();
     if (!detected->display) return WindowMode::maximized;
     StartupWatch::follow(detected->display);
     return window_manager_running(detected->display) ? WindowMode::maximized : WindowMode::screen;

@@ -11,6 +11,29 @@ Atom atom(Display* display, const char* name) {
     return XInternAtom(display, name, False);
 }
 
+void intern_known_atoms(Display* display) {
+    const char* names[] = {"UTF8_STRING",
+                           "WM_DELETE_WINDOW",
+                           "WM_STATE",
+                           "_NET_FRAME_EXTENTS",
+                           "_NET_REQUEST_FRAME_EXTENTS",
+                           "_NET_RESTACK_WINDOW",
+                           "_NET_SUPPORTED",
+                           "_NET_SUPPORTING_WM_CHECK",
+                           "_NET_WM_ICON",
+                           "_NET_WM_ICON_NAME",
+                           "_NET_WM_NAME",
+                           "_NET_WM_PID",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                           "_NET_WM_USER_TIME",
+                           "_NET_WORKAREA"};
+    constexpr int kCount = sizeof names / sizeof names[0];
+    Atom atoms[kCount];
+    XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
+}
+
 bool window_manager_running(Display* display) {
     const ::Window root = DefaultRootWindow(display);
     const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");

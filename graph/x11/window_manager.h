@@ -8,6 +8,9 @@ namespace traktory {
 
 // The atom of that name, made on the server when it has none yet.
 Atom atom(Display* display, const char* name);
+// Asks for all the atoms the window layer names in one round trip, which Xlib keeps, so that
+// atom() then finds each without a round trip of its own.
+void intern_known_atoms(Display* display);
 
 // Whether a window manager that follows the desktop's conventions runs on the screen.
 bool window_manager_running(Display* display);
