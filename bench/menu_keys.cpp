@@ -10,14 +10,12 @@ std::size_t menus_shown(const testing_support::PtyProcess& program) {
     return shown;
 }
 
-bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms,
-                       int timeout_ms) {
+bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms) {
     const std::size_t written = program.output().size();
     const std::size_t shown = menus_shown(program);
     const auto start = Clock::now();
     program.send(key);
-    if (!program.wait_for([&] { return program.output().size() > written; }, timeout_ms))
-        return false;
+    if (!program.wait_for([&] { return program.output().size() > written; })) return false;
     ms = ms_since(start);
     return program.wait_for([&] { return menus_shown(program) > shown; });
 }

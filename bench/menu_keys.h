@@ -20,8 +20,7 @@ inline double ms_since(Clock::time_point start) {
 std::size_t menus_shown(const testing_support::PtyProcess& program);
 
 // Types the key, times it until the program writes again, and waits for the whole menu.
-bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms,
-                       int timeout_ms);
+bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms);
 
 // Key 9, and whether the program then ended with code 0.
 bool quit(testing_support::PtyProcess& program);

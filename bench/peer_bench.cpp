@@ -38,7 +38,6 @@ using testing_support::Xvfb;
 
 constexpr int kRounds = 3;
 constexpr int kStartsPerRound = 3;  // the last of them races
-constexpr int kRaceTimeoutMs = 60000;
 // The track's brown (168, 84, 0) on the server's 24-bit true colour screen.
 constexpr unsigned long kTrackPixel = 0xa85400;
 // A point on the track that no tractor covers at the start.
@@ -82,7 +81,7 @@ bool track_shown(Display* display, int x, int y) {
 bool wait_for_track(Display* display, const Setup& setup) {
     const auto start = Clock::now();
     while (!track_shown(display, kTrackX * setup.scale, kTrackY * setup.scale)) {
-        if (ms_since(start) > 10000) return false;
+        if (Clock::now() - start > testing_support::patience()) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
@@ -99,7 +98,7 @@ bool race(PtyProcess& contender, pid_t server, int pauses, Figures& figures) {
         bare_ms = ms_since(start);
     });
     double wall_ms = 0;
-    const bool ended = bench::key_until_written(contender, "3", wall_ms, kRaceTimeoutMs);
+    const bool ended = bench::key_until_written(contender, "3", wall_ms);
     const bench::ThreadFigures own = bench::all_threads(pid) - before;
     const bench::ThreadFigures served = bench::all_threads(server) - server_before;
     sleeper.join();
@@ -123,11 +122,10 @@ std::string round_of(Contender who, const Setup& setup, const Xvfb& server, Disp
         const auto begin = Clock::now();
         running = start(who, setup, server, seed);
         if (track_in_picture) {
-            if (!wait_for_track(display, setup)) return "no track shown within 10 s";
+            if (!wait_for_track(display, setup)) return "no track shown";
             figures.startup_ms.push_back(ms_since(begin));
         }
-        if (!running->wait_for([&] { return bench::menus_shown(*running) > 0; }))
-            return "no menu within 10 s";
+        if (!running->wait_for([&] { return bench::menus_shown(*running) > 0; })) return "no menu";
     }
     if (who == kProgram) {
         const auto read = bench::read_global_u32(running->pid(), "RandSeed");
