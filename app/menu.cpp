@@ -1,5 +1,6 @@
 #include "app/menu.h"
 
+#include "app/picture_words.h"
 #include "console/crt.h"
 #include "graph/graph.h"
 #include "race/race.h"
@@ -10,6 +11,12 @@ namespace {
 
 // The last menu key.
 char Z;
+
+PictureDescription description;
+
+void tell(const PictureWords& words) {
+    traktory::describe_picture(words.label, words.news);
+}
 
 }  // namespace
 
@@ -23,6 +30,8 @@ void MENU() {
 }
 
 void run_menu_loop() {
+    // The menu starts from the landscape that main drew.
+    tell(description.landscape());
     for (;;) {
         ClrScr();
         MENU();
@@ -30,15 +39,20 @@ void run_menu_loop() {
         switch (Z) {
             case '1':
                 PRVYTRAKTOR();
+                tell(description.tractor_at_start(true));
                 break;
             case '2':
                 DRUHYTRAKTOR();
+                tell(description.tractor_at_start(false));
                 break;
             case '3':
+                tell(description.race_started());
                 PRETEKY();
+                tell(description.race_over(race_result_text()));
                 break;
             case '4':
                 ClearDevice();
+                tell(description.cleared());
                 break;
             case '9':
                 Halt(0);

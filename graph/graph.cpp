@@ -72,6 +72,10 @@ void choose_window(const WindowChoice& chosen) {
     choice = chosen;
 }
 
+void describe_picture(std::string_view label, std::string_view news) {
+    if (window) window->describe(label, news);
+}
+
 void init_offscreen_graph(int width, int height) {
     window.reset();
     canvas.surface = Surface(width, height);

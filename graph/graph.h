@@ -41,6 +41,10 @@ struct WindowChoice {
     Surface icon;
 };
 void choose_window(const WindowChoice& chosen);
+// The picture in words, for those who cannot see it: label, what it shows as a whole, and
+// news, what has just changed in it. A web page names its canvas with the label and announces
+// the news; a desktop window has no place for either.
+void describe_picture(std::string_view label, std::string_view news);
 }  // namespace traktory
 
 // Picks the window with the largest drawing surface and returns numbers that identify it.

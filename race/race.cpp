@@ -26,12 +26,12 @@ void raise_sun(std::int32_t& A, std::int32_t& B) {
     FillEllipse(A, B, kSunRadius, kSunRadius);
 }
 
-const char* result_text() {
+}  // namespace
+
+const char* race_result_text() {
     if (X >= kFinish && Y >= kFinish) return "remiza";
     return X >= kFinish ? "fialovy traktor vyhral" : "cerveny traktor vyhral";
 }
-
-}  // namespace
 
 void PRETEKY() {
     // The sun's centre.
@@ -56,7 +56,7 @@ void PRETEKY() {
     draw_tractor(X, kPurpleLane, kMagenta);
     draw_tractor(Y, kRedLane, kRed);
     SetColor(kBlack);
-    OutTextXY(600, 450, result_text());
+    OutTextXY(600, 450, race_result_text());
 }
 
 RaceResult race_result() {

@@ -14,3 +14,6 @@ struct RaceResult {
     std::int32_t X, Y, DX, DY;
 };
 RaceResult race_result();
+// What the last race wrote under the track: "fialovy traktor vyhral" (the purple tractor
+// won), "cerveny traktor vyhral" (the red one) or "remiza" (a draw).
+const char* race_result_text();

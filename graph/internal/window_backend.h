@@ -35,9 +35,9 @@
 // that thread waits. There the backend has no window thread and no timer: present() notes
 // the change, flush() paints it onto the page's canvas, and since every wait of the program
 // begins with a flush, nothing is shown later than the next wait, which is what kLongestWait
-// gives the others. The page's viewport is its screen, the window's title becomes the
-// page's, the canvas is never closed, and the destructor paints what is still pending, since
-// the page stays when the program ends.
+// gives the others. The page's viewport is its screen, the window's title follows the page's
+// own name in its title, the canvas is never closed, and the destructor paints what is still
+// pending, since the page stays when the program ends.
 //
 // Neither a failed request nor a lost window system (the X server ends or drops the
 // connection) ends the process: the backend ignores the one, and after the other makes no
@@ -50,6 +50,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "graph/graph.h"
 #include "graph/surface.h"
@@ -98,6 +99,9 @@ class Window {
     // it returns at once, as it mostly does.
     virtual void flush() = 0;
 
+    // The picture in words (see describe_picture); only a web page has a place for them.
+    virtual void describe(std::string_view /*label*/, std::string_view /*news*/) {}
+
     static constexpr std::chrono::milliseconds kLongestWait{1};
 };
 
@@ -118,8 +122,10 @@ WindowMode detect_window_mode();
 // thread, without the canvas lock. On failure it says why where the user sees it (standard error on
 // X11, with the reason the display did not open; a message box on Windows; standard error on the
 // web, which the page shows in its console) and returns nullptr. web: the maximized window's client
-// area is the page's viewport (the console lies over the picture's bottom); the canvas is sized and
-// painted at once.
+// area is the room the page gives a picture that fills it (its viewport, where that holds the
+// picture with the console over the grass; else the picture's own size, which the page then shows
+// smaller, resampled); the canvas is sized and painted at once, and again at the size the page
+// shows it at whenever that changes.
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory

@@ -2,28 +2,45 @@
 // page has one thread, the program's, and the browser shows the canvas only while the
 // program waits; so the changed areas are painted at each hand-over, before every wait, and
 // nothing is ever shown later than the next wait. window.js is the canvas's side.
+//
+// The page shows the picture at its own size, in blocks of the scale, or smaller where the
+// browser's window has no room for it: then each canvas pixel is resampled from the surface
+// by area, as a desktop window smaller than the chosen size shows it. The page asks for the
+// picture anew (traktory_canvas_refit) whenever the room it gives the picture changes.
+
+#include <emscripten.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "graph/internal/changed_areas.h"
+#include "graph/internal/resample.h"
 #include "graph/internal/window_backend.h"
 #include "graph/palette.h"
 
 extern "C" {
 // The room the page leaves for the picture, in CSS pixels.
 void traktory_canvas_room(int* width, int* height);
-// Sets the canvas up to show a surface of width x height from `pixels` (RGBA bytes, row
-// after row), each pixel as scale x scale CSS pixels, shows it and gives the page the
-// window's title; false when the page has no canvas.
-bool traktory_canvas_open(const std::uint32_t* pixels, int width, int height, int scale,
-                          const char* title);
+// Sets the canvas up for a surface of width x height, each pixel scale x scale CSS pixels at
+// its own size, and gives the page the window's title; false when the page has no canvas.
+bool traktory_canvas_open(int width, int height, int scale, const char* title);
+// The canvas pixels the page shows the picture in where that is smaller than its own size,
+// else 0 x 0.
+void traktory_canvas_shown_size(int* width, int* height);
+// Shows `pixels` (RGBA bytes, row after row, width pixels a row): the surface in blocks, or
+// the resampled picture.
+void traktory_canvas_show(const std::uint32_t* pixels, int width, int height, bool resampled);
 // Shows a rectangle of the pixels anew.
 void traktory_canvas_paint(int left, int top, int width, int height);
+// The picture in words, for the canvas's label, and what just changed, to be announced.
+void traktory_canvas_describe(const char* label, const char* news);
+// The program's window is gone: the page keeps the last picture.
+void traktory_canvas_close();
 }
 
 namespace traktory {
@@ -35,12 +52,13 @@ std::uint32_t rgba(const Rgb& c) {
     return c.r | c.g << 8 | c.b << 16 | 0xFFu << 24;
 }
 
+class WebWindow;
+// The window that traktory_canvas_refit fits anew; the page has one canvas.
+WebWindow* current = nullptr;
+
 class WebWindow final : public Window {
   public:
-    explicit WebWindow(Canvas& canvas)
-        : canvas_(canvas),
-          converted_(static_cast<std::size_t>(canvas.surface.width) * canvas.surface.height,
-                     rgba(kDefaultPalette[0])) {
+    explicit WebWindow(Canvas& canvas) : canvas_(canvas) {
         for (std::size_t i = 0; i < kDefaultPalette.size(); ++i)
             colours_[i] = rgba(kDefaultPalette[i]);
     }
@@ -49,6 +67,8 @@ class WebWindow final : public Window {
     ~WebWindow() override {
         std::lock_guard guard(canvas_.lock);
         flush();
+        current = nullptr;
+        traktory_canvas_close();
     }
 
     void present(Rect changed, std::optional<std::uint8_t> fill) override {
@@ -59,8 +79,12 @@ class WebWindow final : public Window {
     }
 
     bool open(int scale) {
-        return traktory_canvas_open(converted_.data(), canvas_.surface.width,
-                                    canvas_.surface.height, scale, kWindowTitle);
+        if (!traktory_canvas_open(canvas_.surface.width, canvas_.surface.height, scale,
+                                  kWindowTitle))
+            return false;
+        current = this;
+        refit();
+        return true;
     }
 
     // Fills are converted like any other area: the page keeps no picture of its own.
@@ -70,8 +94,37 @@ class WebWindow final : public Window {
         changed_.clear();
     }
 
+    void describe(std::string_view label, std::string_view news) override {
+        traktory_canvas_describe(std::string(label).c_str(), std::string(news).c_str());
+    }
+
+    // Converts the whole picture for the size the page now shows it at, and shows it.
+    void refit() {
+        const Surface& surface = canvas_.surface;
+        int width = 0, height = 0;
+        traktory_canvas_shown_size(&width, &height);
+        if (width > 0 && height > 0) {
+            resample_.emplace(surface.width, surface.height, width, height);
+            blended_.resize(static_cast<std::size_t>(width));
+        } else {
+            resample_.reset();
+            width = surface.width;
+            height = surface.height;
+        }
+        converted_.assign(static_cast<std::size_t>(width) * height, rgba(kDefaultPalette[0]));
+        traktory_canvas_show(converted_.data(), width, height, resample_.has_value());
+        paint(surface.bounds());
+    }
+
+    // The same, asked by the page between the program's calls.
+    void refit_for_page() {
+        std::lock_guard guard(canvas_.lock);
+        refit();
+    }
+
   private:
     void paint(const Rect& area) {
+        if (resample_) return paint_resampled(area);
         const Surface& surface = canvas_.surface;
         for (int y = area.top; y <= area.bottom; ++y) {
             const std::uint8_t* from = surface.row(y) + area.left;
@@ -82,10 +135,25 @@ class WebWindow final : public Window {
         traktory_canvas_paint(area.left, area.top, area.width(), area.height());
     }
 
+    void paint_resampled(const Rect& area) {
+        const Rect shown = resample_->target_area(area);
+        if (shown.empty()) return;
+        const int width = resample_->target_width();
+        for (int y = shown.top; y <= shown.bottom; ++y) {
+            resample_->row(canvas_.surface, y, shown.left, shown.right, blended_.data());
+            std::uint32_t* to = converted_.data() + static_cast<std::size_t>(y) * width;
+            for (int x = shown.left; x <= shown.right; ++x) to[x] = rgba(blended_[x - shown.left]);
+        }
+        traktory_canvas_paint(shown.left, shown.top, shown.width(), shown.height());
+    }
+
     Canvas& canvas_;
     ChangedAreas changed_;
     std::array<std::uint32_t, 256> colours_;
-    // The surface in the canvas's colours, which the page shows.
+    // How the picture is shown smaller than its own size; none while it is shown in blocks.
+    std::optional<Resample> resample_;
+    std::vector<Rgb> blended_;
+    // What the page shows, in the canvas's colours: the surface, or the resampled picture.
     std::vector<std::uint32_t> converted_;
 };
 
@@ -115,3 +183,9 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
 }
 
 }  // namespace traktory
+
+// Called by the page, between the program's waits, when the room for the picture changed.
+extern "C" EMSCRIPTEN_KEEPALIVE void traktory_canvas_refit() {
+    if (!traktory::current) return;
+    traktory::current->refit_for_page();
+}

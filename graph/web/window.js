@@ -1,25 +1,32 @@
 // The canvas's side of graph/web/window.cpp. The picture is the program's: RGBA bytes in
-// its memory, one pixel a surface pixel. The page's <canvas id="surface"> shows it scaled,
-// with a backing store of the screen's device pixels (devicePixelRatio), so that the pixels
-// stay sharp on any screen, and it is shown again from those bytes whenever the page moves
-// to a screen of another density or is zoomed.
+// its memory. The page's <canvas id="surface"> shows it with a backing store of the screen's
+// device pixels (devicePixelRatio), so that the pixels stay sharp on any screen: at its own
+// size each surface pixel as a block, scaled here; smaller, as the program resampled it,
+// one byte quad a device pixel. The page says how large it shows the picture
+// (Module.fitPicture, given the picture's own size in CSS pixels, returns the size it lays
+// the canvas out at) and calls Module.refitPicture whenever that may have changed; the
+// picture is shown again when the page moves to a screen of another density or is zoomed.
 //
 // Nothing ever draws from the canvas itself: a canvas that has been drawn from is copied
 // whole by the next write into it, which would cost more than the picture's changes.
 
 var TraktoryCanvasLibrary = {
+  $TraktoryCanvas__deps: ['$callUserCallback'],
   $TraktoryCanvas: {
-    pixels: 0,  // where the picture's bytes are
-    width: 0,
+    pixels: 0,  // where the bytes shown are
+    width: 0,   // their size in pixels
     height: 0,
+    surface: {width: 0, height: 0},
     scale: 1,
-    ratio: 1,       // device pixels per surface pixel
-    shown: null,    // the page's canvas
-    context: null,  // its 2D context
-    scratch: null,  // a rectangle of the picture on its way to a scaled canvas
+    ratio: 1,         // device pixels per pixel of the bytes
+    shown: null,      // the page's canvas
+    context: null,    // its 2D context
+    scratch: null,    // a rectangle of the picture on its way to a scaled canvas
+    cssSize: null,    // the size the page lays the canvas out at
+    open: false,      // while the program's window is there to refit
 
-    // Where the device pixels of surface column or row n begin: rounded alike for every
-    // rectangle, so that neighbouring rectangles meet without a seam or an overlap.
+    // Where the device pixels of column or row n begin: rounded alike for every rectangle,
+    // so that neighbouring rectangles meet without a seam or an overlap.
     edge: function(n) {
       return Math.round(n * TraktoryCanvas.ratio);
     },
@@ -41,22 +48,36 @@ var TraktoryCanvasLibrary = {
                           c.edge(top + height) - y);
     },
 
-    // Sizes the backing store for the screen the page is on now, and again whenever that
-    // changes.
-    fit: function() {
+    // The size the page shows the picture at, in CSS pixels, laid out anew.
+    layOut: function() {
       var c = TraktoryCanvas;
-      var density = window.devicePixelRatio || 1;
-      c.ratio = c.scale * density;
-      c.shown.width = c.edge(c.width);
-      c.shown.height = c.edge(c.height);
-      // Opaque, and handed to the compositor as it is drawn (desynchronized) rather than in
-      // the page's next rendering: on one thread with the program, rendering the page copied
-      // the whole canvas every 16.7 ms in the middle of the race's pauses.
-      c.context = c.shown.getContext('2d', {alpha: false, desynchronized: true});
-      c.context.imageSmoothingEnabled = false;
-      c.paint(0, 0, c.width, c.height);
-      window.matchMedia('(resolution: ' + density + 'dppx)')
-          .addEventListener('change', c.fit, {once: true});
+      var own = {width: c.surface.width * c.scale, height: c.surface.height * c.scale,
+                 scale: c.scale};
+      var size = Module['fitPicture'] ? Module['fitPicture'](own) : own;
+      c.shown.style.width = size.width + 'px';
+      c.shown.style.height = size.height + 'px';
+      c.cssSize = size;
+      return size;
+    },
+
+    // Has the program convert the picture for the size and the screen it is shown on now,
+    // and again whenever the screen's density changes.
+    refit: function() {
+      var c = TraktoryCanvas;
+      if (!c.open) return;
+      c.layOut();
+      callUserCallback(function() {
+        _traktory_canvas_refit();
+      });
+    },
+
+    watchDensity: function() {
+      var c = TraktoryCanvas;
+      window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+          .addEventListener('change', function() {
+            c.refit();
+            c.watchDensity();
+          }, {once: true});
     },
   },
 
@@ -67,24 +88,59 @@ var TraktoryCanvasLibrary = {
     HEAP32[height >> 2] = room.height;
   },
 
-  traktory_canvas_open: function(pixels, width, height, scale, title) {
+  traktory_canvas_open: function(width, height, scale, title) {
     var c = TraktoryCanvas;
     c.shown = Module['canvas'] || document.getElementById('surface');
     if (!c.shown) return false;
-    document.title = UTF8ToString(title);
+    document.title = 'traktory: ' + UTF8ToString(title);
+    c.surface = {width: width, height: height};
+    c.scale = scale;
+    c.cssSize = null;
+    c.scratch = document.createElement('canvas');
+    c.open = true;
+    Module['refitPicture'] = c.refit;
+    c.watchDensity();
+    return true;
+  },
+
+  // Resampled to the device pixels the page shows the picture in, where it shows the
+  // picture smaller than its own size.
+  traktory_canvas_shown_size: function(width, height) {
+    var c = TraktoryCanvas;
+    var size = c.cssSize || c.layOut();
+    var density = window.devicePixelRatio || 1;
+    var own = c.surface.width * c.scale;
+    var smaller = size.width < own;
+    HEAP32[width >> 2] = smaller ? Math.max(1, Math.round(size.width * density)) : 0;
+    HEAP32[height >> 2] = smaller ? Math.max(1, Math.round(size.height * density)) : 0;
+  },
+
+  traktory_canvas_show: function(pixels, width, height, resampled) {
+    var c = TraktoryCanvas;
     c.pixels = pixels;
     c.width = width;
     c.height = height;
-    c.scale = scale;
-    c.scratch = document.createElement('canvas');
-    c.shown.style.width = width * scale + 'px';
-    c.shown.style.height = height * scale + 'px';
-    c.fit();
-    return true;
+    c.ratio = resampled ? 1 : c.scale * (window.devicePixelRatio || 1);
+    c.shown.width = c.edge(width);
+    c.shown.height = c.edge(height);
+    // Opaque, and handed to the compositor as it is drawn (desynchronized) rather than in
+    // the page's next rendering: on one thread with the program, rendering the page copied
+    // the whole canvas every 16.7 ms in the middle of the race's pauses.
+    c.context = c.shown.getContext('2d', {alpha: false, desynchronized: true});
+    c.context.imageSmoothingEnabled = false;
   },
 
   traktory_canvas_paint: function(left, top, width, height) {
     TraktoryCanvas.paint(left, top, width, height);
+  },
+
+  traktory_canvas_describe: function(label, news) {
+    if (Module['describePicture'])
+      Module['describePicture'](UTF8ToString(label), UTF8ToString(news));
+  },
+
+  traktory_canvas_close: function() {
+    TraktoryCanvas.open = false;
   },
 };
 

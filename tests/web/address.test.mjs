@@ -72,12 +72,12 @@ describe('the page', { skip }, () => {
   });
 
   test('with ?scale=2, each pixel as a block of 2 x 2', async () => {
-    page = await Page.open(session.browser, session.origin.address + '?size=1366x768&scale=2');
+    page = await Page.open(session.browser, session.origin.address + '?size=1000x500&scale=2');
     await page.waitForMenu();
     const size = await surfaceSize(page, 2);
-    assert.deepEqual(size, { width: 683, height: 384 });
+    assert.deepEqual(size, { width: 500, height: 250 });
     await page.type('1');
-    await page.waitForPicture(picture(683, 384, '1'), size, 2);
+    await page.waitForPicture(picture(500, 250, '1'), size, 2);
   });
 
   test('on a screen of two device pixels a pixel, a backing store of device pixels', async () => {

@@ -254,10 +254,12 @@ function differences(shown, expected, width, height, ratio) {
   return count ? `${count} pixels differ, first ${first}` : '';
 }
 
-// The picture the program shows after the menu keys (from 1, 2 and 4), drawn offscreen.
-export function picture(width, height, keys = '') {
+// The picture the program shows after the menu keys (from 1, 2 and 4), drawn offscreen;
+// resampled to shown ({ width, height }) where given, as a page too small for it shows it.
+export function picture(width, height, keys = '', shown = null) {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'traktory-picture-')), 'rgba');
-  execFileSync('node', ['--no-experimental-fetch', kPictureDriver, file, String(width), String(height), keys]);
+  const size = shown ? [String(shown.width), String(shown.height)] : [];
+  execFileSync('node', ['--no-experimental-fetch', kPictureDriver, file, String(width), String(height), keys, ...size]);
   const bytes = fs.readFileSync(file);
   fs.rmSync(path.dirname(file), { recursive: true });
   return bytes;

@@ -1,0 +1,120 @@
+// The page in browser windows smaller than the picture: the picture the landscape was drawn
+// for shown smaller, as the offscreen render resampled to the same size, and fitted again
+// when the window changes; the track, the finish strip and the result never under the
+// console, its keys or its text, on screens from 800 x 600 and on a phone either way round.
+import assert from 'node:assert/strict';
+import { afterEach, describe, test } from 'node:test';
+
+import { Page, browserForTests, picture, skipWithoutBrowser, waitFor } from './support.mjs';
+
+const skip = skipWithoutBrowser();
+
+const kPicture = { width: 1366, height: 768 };
+const kPhone = { isMobile: true, hasTouch: true };
+
+// The boxes of the page, its viewport and scrolled size, and the canvas's backing store.
+function layout(page) {
+  return page.page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const canvas = document.getElementById('surface');
+    const root = document.documentElement;
+    return {
+      canvas: box('surface'), strip: box('strip'), keys: box('keys'),
+      store: { width: canvas.width, height: canvas.height },
+      viewport: { width: window.innerWidth, height: window.innerHeight },
+      scroll: { width: root.scrollWidth, height: root.scrollHeight },
+    };
+  });
+}
+
+// The points of the track (rows 340 to 490, every column: the lanes, the finish strip and
+// the result text) that are off the page or hidden under something else of it.
+function hiddenTrack(page, surface) {
+  return page.page.evaluate((surface) => {
+    const canvas = document.getElementById('surface');
+    const box = canvas.getBoundingClientRect();
+    const across = box.width / surface.width, down = box.height / surface.height;
+    const hidden = [];
+    const columns = [];
+    for (let x = 0; x < surface.width - 1; x += 15) columns.push(x);
+    columns.push(surface.width - 1);
+    for (let y = 340; y <= 490; y += 10) {
+      for (const x of columns) {
+        // Within the canvas's box: a point is asked for in whole CSS pixels.
+        const left = Math.min(box.left + (x + 0.5) * across, box.right - 1);
+        const top = Math.min(box.top + (y + 0.5) * down, box.bottom - 1);
+        if (document.elementFromPoint(left, top) !== canvas) hidden.push(`(${x}, ${y})`);
+      }
+    }
+    return hidden;
+  }, surface);
+}
+
+function inside(inner, outer) {
+  return inner.left >= 0 && inner.top >= 0 && inner.right <= outer.width + 0.01 &&
+         inner.bottom <= outer.height + 0.01;
+}
+
+// The page fitted to its viewport: everything in sight without scrolling, the track free,
+// the canvas the picture resampled to its backing store (or the picture itself, unscaled).
+async function assertFitted(page, keys = '') {
+  const shown = await layout(page);
+  const what = JSON.stringify(shown);
+  assert.ok(shown.scroll.width <= shown.viewport.width, what);
+  assert.ok(shown.scroll.height <= shown.viewport.height, what);
+  for (const name of ['canvas', 'strip']) assert.ok(inside(shown[name], shown.viewport), `${name}: ${what}`);
+  if (shown.keys.width) assert.ok(inside(shown.keys, shown.viewport), `keys: ${what}`);
+  assert.deepEqual(await hiddenTrack(page, kPicture), [], what);
+  const smaller = shown.store.width < kPicture.width || shown.canvas.width < kPicture.width;
+  await page.waitForPicture(picture(kPicture.width, kPicture.height, keys, smaller ? shown.store : null),
+                            shown.store, 1, 0);
+  return shown;
+}
+
+describe('the page in a small window', { skip }, () => {
+  const session = browserForTests('served');
+  let page;
+  afterEach(() => page?.close());
+
+  const viewports = [
+    { width: 1024, height: 600 },
+    { width: 800, height: 600 },
+    { width: 390, height: 844, deviceScaleFactor: 3, ...kPhone },
+    { width: 844, height: 390, ...kPhone },
+  ];
+  for (const viewport of viewports) {
+    test(`of ${viewport.width} x ${viewport.height} shows the whole picture smaller, the track free`, async () => {
+      page = await Page.open(session.browser, session.origin.address, { viewport });
+      await page.waitForMenu();
+      const shown = await assertFitted(page);
+      assert.ok(shown.canvas.width < kPicture.width, JSON.stringify(shown));
+      const ratio = viewport.deviceScaleFactor || 1;
+      assert.equal(shown.store.width, Math.round(shown.canvas.width * ratio));
+      // A touch screen has the keys on the page, in sight with the race.
+      assert.equal(shown.keys.width > 0, Boolean(viewport.hasTouch), JSON.stringify(shown));
+      assert.deepEqual(page.errors, []);
+    });
+  }
+
+  test('fits the picture again whenever the window changes, a race included', async () => {
+    page = await Page.open(session.browser, session.origin.address,
+                           { viewport: { width: 1024, height: 600 } });
+    await page.waitForMenu();
+    await page.pressMenuKey('1');
+    await assertFitted(page, '1');
+    for (const viewport of [{ width: 800, height: 600 }, { width: 600, height: 900 },
+                            { width: 1366, height: 768 }]) {
+      const before = (await layout(page)).store;
+      await page.page.setViewport(viewport);
+      await waitFor(async () => (await layout(page)).store.width !== before.width,
+                    `a canvas refitted to ${JSON.stringify(viewport)}`);
+      await assertFitted(page, '1');
+    }
+    // At 1366 x 768 the picture has its own size again; a race there still ends in sight.
+    assert.equal((await layout(page)).canvas.width, kPicture.width);
+    await page.page.setViewport({ width: 800, height: 600 });
+    await page.pressMenuKey('3');
+    assert.deepEqual(await hiddenTrack(page, kPicture), []);
+    assert.deepEqual(page.errors, []);
+  });
+});
