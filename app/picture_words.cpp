@@ -39,8 +39,8 @@ PictureWords PictureDescription::race_started() {
 PictureWords PictureDescription::race_over(std::string_view result) {
     racing_ = false;
     result_ = result;
-    return words("The race is over: " + std::string(result) + ", " +
-                 std::string(winner(result)) + ".");
+    return words("The race is over: " + std::string(result) + ", " + std::string(winner(result)) +
+                 ".");
 }
 
 PictureWords PictureDescription::words(std::string news) const {
@@ -51,9 +51,10 @@ PictureWords PictureDescription::words(std::string news) const {
                    : "A black picture.";
     if (racing_) label += " The race is on: the purple and the red tractor drive to the finish.";
     if (!result_.empty())
-        label += " After the race, the tractors stand at the finish and the text under them "
-                 "reads \"" +
-                 result_ + "\": " + std::string(winner(result_)) + ".";
+        label +=
+            " After the race, the tractors stand at the finish and the text under them "
+            "reads \"" +
+            result_ + "\": " + std::string(winner(result_)) + ".";
     if (purple_at_start_ && red_at_start_)
         label += " The purple and the red tractor stand at the start.";
     else if (purple_at_start_ || red_at_start_)

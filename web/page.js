@@ -227,12 +227,12 @@
     place(strip, left, top);
     var block = {width: strip.offsetWidth, height: strip.offsetHeight};
     // The text beside the console and the keys, or under them where there is more room.
-    var right = room.width - left - block.width - kGap;
-    var under = room.height - top - block.height - kGap;
+    var right = room.width - left - block.width;
+    var under = room.height - top - block.height;
     if (best.way !== 'beside' && (right >= kTextWidth || under < 80))
-      place(about, left + block.width + kGap, top, Math.max(0, right), room.height - top);
+      place(about, left + block.width, top, Math.max(0, right), room.height - top);
     else
-      place(about, left, top + block.height + kGap, room.width - left, Math.max(0, under));
+      place(about, left, top + block.height, room.width - left, Math.max(0, under));
     return shown;
   }
 

@@ -60,17 +60,18 @@ var TraktoryCanvasLibrary = {
       return size;
     },
 
-    // Has the program convert the picture for the size and the screen it is shown on now,
-    // and again whenever the screen's density changes.
+    // Has the program convert the picture for the size and the screen it is shown on now.
     refit: function() {
       var c = TraktoryCanvas;
-      if (!c.open) return;
       c.layOut();
+      // Once the program has ended, the browser scales the last picture.
+      if (!c.open) return;
       callUserCallback(function() {
         _traktory_canvas_refit();
       });
     },
 
+    // Refits whenever the screen's density changes.
     watchDensity: function() {
       var c = TraktoryCanvas;
       window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')

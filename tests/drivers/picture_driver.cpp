@@ -17,7 +17,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s OUTPUT WIDTH HEIGHT [KEYS [SHOWN_WIDTH SHOWN_HEIGHT]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT WIDTH HEIGHT [KEYS [SHOWN_WIDTH SHOWN_HEIGHT]]\n",
+                     argv[0]);
         return 2;
     }
     testing_support::paint_scene(std::atoi(argv[2]), std::atoi(argv[3]));
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         colours = traktory::resampled(surface, std::atoi(argv[5]), std::atoi(argv[6]));
     } else {
         colours.reserve(surface.pixels.size());
-        for (std::uint8_t index : surface.pixels) colours.push_back(traktory::kDefaultPalette[index]);
+        for (std::uint8_t index : surface.pixels)
+            colours.push_back(traktory::kDefaultPalette[index]);
     }
     for (const traktory::Rgb& c : colours) {
         const unsigned char rgba[4] = {c.r, c.g, c.b, 255};
