@@ -89,7 +89,7 @@
   function setKeysShown(shown) {
     body.classList.toggle('keys', shown);
     showKeys.setAttribute('aria-pressed', String(shown));
-    layOut();
+    refit();
   }
   showKeys.addEventListener('click', function() {
     setKeysShown(!body.classList.contains('keys'));
@@ -122,7 +122,7 @@
 
   // ---- Where the picture and the console go ----
 
-  // The console's size in CSS pixels at a font size, for a number of columns.
+  // The width of the console's cells and the console's height, in CSS pixels, at a font size.
   function consoleSize(font) {
     if (terminal.options.fontSize !== font) terminal.options.fontSize = font;
     var screen = terminal.element.querySelector('.xterm-screen');
@@ -236,12 +236,14 @@
     return shown;
   }
 
-  window.addEventListener('resize', function() {
-    if (Module.refitPicture)
-      Module.refitPicture();
+  // Lays the page out anew, and the picture with it once the program has shown one.
+  function refit() {
+    if (window.Module.refitPicture)
+      window.Module.refitPicture();
     else
       layOut();
-  });
+  }
+  window.addEventListener('resize', refit);
 
   // ---- What the page says ----
 
@@ -253,7 +255,7 @@
     terminal.write(line + '\r\n');
   }
 
-  var Module = window.Module = {
+  window.Module = {
     arguments: args,
     canvas: canvas,
     terminal: terminal,
