@@ -122,14 +122,18 @@
 
   // ---- Where the picture and the console go ----
 
-  // The width of the console's cells and the console's height, in CSS pixels, at a font size.
+  // The width of the console's cells and the console's height, in CSS pixels, at a font size:
+  // measured once for each font size and screen density, since the terminal draws itself
+  // anew for each font it is given.
+  var measured = {};
   function consoleSize(font) {
-    if (terminal.options.fontSize !== font) terminal.options.fontSize = font;
-    var screen = terminal.element.querySelector('.xterm-screen');
-    return {
-      cell: screen.offsetWidth / terminal.cols,
-      height: screen.offsetHeight + 4,
-    };
+    var key = font + '@' + (window.devicePixelRatio || 1);
+    if (!measured[key]) {
+      if (terminal.options.fontSize !== font) terminal.options.fontSize = font;
+      var screen = terminal.element.querySelector('.xterm-screen');
+      measured[key] = {cell: screen.offsetWidth / terminal.cols, height: screen.offsetHeight + 4};
+    }
+    return measured[key];
   }
 
   function keysSize(columns) {
@@ -212,7 +216,7 @@
     var best = bestLayout(own, room) ||
         {way: 'below', font: kSmallestFont, columns: kNarrowestConsole, fraction: 0.01,
          block: {width: room.width, height: 0, row: false}};
-    terminal.options.fontSize = best.font;
+    if (terminal.options.fontSize !== best.font) terminal.options.fontSize = best.font;
     if (terminal.cols !== best.columns) terminal.resize(best.columns, kConsoleRows);
     keysSize(best.way === 'beside' ? 3 : 5);
     var shown = {
