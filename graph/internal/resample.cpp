@@ -45,6 +45,17 @@ int last_showing(const std::vector<Resample::Span>& spans, int to) {
            1;
 }
 
+// The one palette index of the surface pixels under a target pixel, or -1 where they differ.
+int one_index(const Surface& surface, const Resample::Span& rows, const Resample::Span& columns) {
+    const int index = surface.row(rows.first)[columns.first];
+    for (std::size_t i = 0; i < rows.weights.size(); ++i) {
+        const std::uint8_t* source = surface.row(rows.first + static_cast<int>(i)) + columns.first;
+        for (std::size_t j = 0; j < columns.weights.size(); ++j)
+            if (source[j] != index) return -1;
+    }
+    return index;
+}
+
 }  // namespace
 
 Rect Resample::target_area(Rect area) const {
@@ -66,6 +77,11 @@ void Resample::row(const Surface& surface, int y, int left, int right, Rgb* out)
     const Span& rows = rows_[y];
     for (int x = left; x <= right; ++x) {
         const Span& columns = columns_[x];
+        // Most of a picture is areas of one colour, whose average is that colour.
+        if (const int index = one_index(surface, rows, columns); index >= 0) {
+            *out++ = kDefaultPalette[index];
+            continue;
+        }
         std::uint64_t r = 0, g = 0, b = 0;
         for (std::size_t i = 0; i < rows.weights.size(); ++i) {
             const std::uint8_t* source =
