@@ -23,8 +23,8 @@ function focusedElement(page) {
   });
 }
 
-// Waits for the console after a key and for the menu back, as Page.pressMenuKey does for
-// a typed one.
+// Waits for the console after a key that draws and for the menu back, as Page.pressMenuKey
+// does for a typed one.
 async function tapMenuKey(page, key) {
   const count = () => page.page.evaluate(() => {
     if (window.written === undefined) {
@@ -35,8 +35,8 @@ async function tapMenuKey(page, key) {
   });
   const before = await count();
   await tap(page, key);
-  await waitFor(async () => (await count()) > before, `the console after key ${key}`, 60000);
-  await page.waitForMenu(60000);
+  await waitFor(async () => (await count()) > before, `the console after key ${key}`);
+  await page.waitForMenu();
 }
 
 // What the canvas shows of the race's end: the winner as the tractors' left edges (the
