@@ -27,8 +27,8 @@ try {
     const before = await news();
     await page.page.tap(`#keys [data-key="${key}"]`);
     await waitFor(async () => ![before, 'The race has started.'].includes(await news()),
-                  `the end of key ${key}`, 60000);
-    await page.waitForMenu(60000);
+                  `the end of key ${key}`);
+    await page.waitForMenu();
   }
   await page.page.screenshot({ path: output });
 } finally {

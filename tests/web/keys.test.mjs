@@ -103,7 +103,7 @@ describe('the keys on the page', { skip }, () => {
     await sleep(200);
     await tap(page, '4');
     assert.notEqual((await page.rows())[6], 'Nespravna volba');
-    await page.waitForRow(6, 'Nespravna volba', 30000);
+    await page.waitForRow(6, 'Nespravna volba');
     await page.waitForRow(7, '4');
     await tap(page, 'Enter');
     await page.waitForMenu();
