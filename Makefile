@@ -139,8 +139,7 @@ web-bench: web/node_modules/.package-lock.json
 	node bench/web_bench.mjs $(WEB_BUILD)
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
-# the tests where the window thread works beside the program's.
-THREAD_TESTS := Window|Screen|Race|Program|Repaint|XServerGone|KeysTypedAhead|WrongKeys|NoDisplay|Console
+# the end-to-end tests, every one of which runs the program or a driver with its threads.
 sanitize:
 	$(CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
@@ -148,7 +147,7 @@ sanitize:
 	$(CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '$(THREAD_TESTS)'
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L end_to_end
 
 FUZZ_SECONDS ?= 60
 fuzz:
