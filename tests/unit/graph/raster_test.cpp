@@ -89,12 +89,14 @@ TEST_P(Ellipse, CoversItsExtentWithABorderAroundAFillAndNoGap) {
     EXPECT_EQ(s.at(cx, cy + ry), 14);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramRadii, Ellipse,
-                         ::testing::Values(EllipseCase{45, 45}, EllipseCase{50, 60},
-                                           EllipseCase{45, 150}, EllipseCase{45, 70},
-                                           EllipseCase{35, 150}, EllipseCase{10, 10},
-                                           EllipseCase{15, 15}, EllipseCase{1, 1},
-                                           EllipseCase{0, 5}, EllipseCase{7, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    ProgramRadii, Ellipse,
+    ::testing::Values(EllipseCase{45, 45}, EllipseCase{50, 60}, EllipseCase{45, 150},
+                      EllipseCase{45, 70}, EllipseCase{35, 150}, EllipseCase{10, 10},
+                      EllipseCase{15, 15}, EllipseCase{1, 1}, EllipseCase{0, 5}, EllipseCase{7, 0}),
+    [](const auto& info) {
+        return "Radii" + std::to_string(info.param.rx) + "x" + std::to_string(info.param.ry);
+    });
 
 TEST(FillEllipse, IsClippedAtEveryEdge) {
     struct Case {

@@ -56,7 +56,11 @@ TEST_P(Landscape, MatchesThePictureTable) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Landscape,
                          ::testing::Values(std::pair{1366, 768}, std::pair{1024, 600},
-                                           std::pair{1920, 1080}, std::pair{800, 480}));
+                                           std::pair{1920, 1080}, std::pair{800, 480}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 TEST(Landscape, SunIsADiscOfRadius45) {
     paint_scene(1366, 768);
