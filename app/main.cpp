@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "console/crt.h"
 #include "graph/graph.h"
+#include "race/race.h"
 #include "runtime/system.h"
 #include "scene/icon.h"
 #include "scene/landscape.h"
@@ -41,13 +42,15 @@ int main(int argc, char** argv) {
     if (options.version) return print("traktory " TRAKTORY_VERSION "\n");
 
     traktory::init_console();
-    traktory::choose_window({.scale = options.scale,
-                             .scale_from_desktop = options.scale_from_desktop,
-                             .picture_width = kPictureWidth,
-                             .picture_height = kPictureHeight,
-                             .width = options.width.value_or(0),
-                             .height = options.height.value_or(0),
-                             .icon = traktory::draw_icon()});
+    traktory::choose_window(
+        {.scale = options.scale,
+         .scale_from_desktop = options.scale_from_desktop,
+         .picture_width = kPictureWidth,
+         .picture_height = kPictureHeight,
+         .width = options.width.value_or(0),
+         .height = options.height.value_or(0),
+         .icon = traktory::draw_icon(),
+         .in_sight = {.keep_clear = {track_area()}, .never_cover = {result_text_area()}}});
     Randomize();
     DetectGraph(GD, GM);
     InitGraph(GD, GM, "");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "graph/surface.h"
 
@@ -27,18 +28,26 @@ constexpr std::int16_t grError = -11;
 // ---- The window ----
 
 namespace traktory {
+// What the drawing shows that a window standing over it (the terminal the program was started
+// from) should leave in sight: areas best left uncovered, and areas never to be covered.
+struct Content {
+    std::vector<Rect> keep_clear, never_cover;
+};
+
 // How InitGraph is to open the window, chosen on the command line: each surface pixel shown
 // as a scale x scale block of screen pixels, and a normal window whose client area is
 // width x height instead of the largest window the screen allows (0 x 0); and the drawing
 // the window's icon is made from (none when empty). A scale that is the desktop's, not the
 // user's, is lowered as far as needed for the surface to hold the picture the program draws
-// (picture_width x picture_height), where the window allows.
+// (picture_width x picture_height), where the window allows. in_sight: what the terminal is
+// moved off, in the surface's pixels; a right edge past the surface's runs to its edge.
 struct WindowChoice {
     int scale = 1;
     bool scale_from_desktop = false;
     int picture_width = 0, picture_height = 0;
     int width = 0, height = 0;
     Surface icon;
+    Content in_sight;
 };
 void choose_window(const WindowChoice& chosen);
 // The picture in words, for those who cannot see it: label, what it shows as a whole, and

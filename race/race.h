@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "graph/surface.h"
+
 // The race's pause per frame, in milliseconds.
 constexpr std::uint16_t CAS = 5;
 
@@ -17,3 +19,6 @@ RaceResult race_result();
 // What the last race wrote under the track: "fialovy traktor vyhral" (the purple tractor
 // won), "cerveny traktor vyhral" (the red one) or "remiza" (a draw).
 const char* race_result_text();
+
+// Where the result is written on the track: the longest of its texts.
+traktory::Rect result_text_area();

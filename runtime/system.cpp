@@ -64,10 +64,14 @@ void on_abrupt_end(void (*work)()) {
     abrupt_end_work.push_back(work);
 }
 
+void abrupt_end() {
+    for (auto work : abrupt_end_work) work();
+}
+
 void fail_at_once(int code, std::string_view message) {
     (void)std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
     (void)std::fflush(stderr);
-    for (auto work : abrupt_end_work) work();
+    abrupt_end();
     std::_Exit(code);
 }
 

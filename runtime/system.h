@@ -27,9 +27,12 @@ void before_waiting();
 // Writes one line to standard error and ends the program with the exit code.
 [[noreturn]] void fail(int code, std::string_view message);
 
-// Work that gives back what the program took from outside it (the terminal's modes), for an
-// end that cannot run the exit procedures.
+// Work that gives back what the program took from outside it (the terminal's modes, the
+// terminal's place on the screen), for an end that cannot run the exit procedures: each is
+// safe in a signal handler.
 void on_abrupt_end(void (*work)());
+// Does that work, for a signal that ends the program.
+void abrupt_end();
 // Ends the program as fail() does, from a thread beside the program's while that one is held
 // where it cannot be woken: only the work for an abrupt end runs, not the exit procedures and
 // destructors, which would pull the held thread's state from under it.

@@ -49,6 +49,11 @@ void OKOLIE() {
     OutTextXY(X - 10, 383, "Ciel");
 }
 
+traktory::Rect track_area() {
+    constexpr int kPastAnyEdge = 1 << 30;
+    return {0, 340, kPastAnyEdge, 490};
+}
+
 LandscapeExtent landscape_extent() {
     return {X, Y};
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "graph/surface.h"
+
 // The sun before any race: its centre and its radius.
 constexpr std::int32_t kSunX = 45, kSunY = 220, kSunRadius = 45;
 
@@ -15,3 +17,6 @@ struct LandscapeExtent {
     std::int32_t X, Y;
 };
 LandscapeExtent landscape_extent();
+
+// The race track's rows, across the whole surface: the tractors' lanes and the finish strip.
+traktory::Rect track_area();

@@ -77,10 +77,11 @@ bool faulted(int signal, const siginfo_t* info) {
     return fault_signal && info->si_code > 0;  // set by the kernel, not sent
 }
 
-// Gives the terminal back, then ends the process as the signal does by default, with its
-// status and a core file where the system writes one. The handler was reset on entry.
+// Gives back the terminal and everything else the program took (restore_mode among the work
+// for an abrupt end), then ends the process as the signal does by default, with its status
+// and a core file where the system writes one. The handler was reset on entry.
 void on_ending_signal(int signal, siginfo_t* info, void*) {
-    restore_mode();
+    abrupt_end();
     // The fault comes again, now to the default action, and the core file shows it as it was.
     if (faulted(signal, info)) return;
     (void)raise(signal);

@@ -1,9 +1,11 @@
 #include "graph/x11/terminal_window.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "graph/x11/window_manager.h"
 
@@ -19,30 +21,6 @@ namespace {
     return *end == '\0' ? value : 0;
 }
 
-bool has_property(Display* display, ::Window window, Atom property) {
-    int count = 0;
-    Atom* properties = XListProperties(display, window, &count);
-    bool found = false;
-    for (int i = 0; i < count && !found; ++i) found = properties[i] == property;
-    if (properties) XFree(properties);
-    return found;
-}
-
-// The top-level window that holds the window (the terminal's widget, say): the one a window
-// manager manages, which carries WM_STATE, or without a manager the child of the root; 0
-// for a window that does not exist (a stale WINDOWID, one of another display).
-::Window top_level(Display* display, ::Window window) {
-    const Atom state = atom(display, "WM_STATE");
-    for (;;) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-        if (children) XFree(children);
-        if (has_property(display, window, state) || parent == root) return window;
-        window = parent;
-    }
-}
-
 // The window with the keyboard focus, unless the focus is on no window in particular.
 ::Window focused_window(Display* display) {
     ::Window focus = 0;
@@ -51,9 +29,127 @@ bool has_property(Display* display, ::Window window, Atom property) {
     return focus == PointerRoot || focus == DefaultRootWindow(display) ? 0 : focus;
 }
 
-bool shown(Display* display, ::Window window) {
+// The window and its ancestors below the root, the window first; empty for a window that does
+// not exist (a stale WINDOWID, one of another screen).
+std::vector<::Window> path_to_root(Display* display, ::Window window) {
+    std::vector<::Window> path;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+        if (children) XFree(children);
+        path.push_back(window);
+        if (parent == root || parent == 0) return path;
+        window = parent;
+    }
+}
+
+// Whether the window carries WM_STATE, the mark a window manager puts on each client it
+// manages, in the normal state (not iconified or withdrawn).
+bool managed_and_normal(Display* display, ::Window window) {
+    const Atom state = atom(display, "WM_STATE");
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool normal = XGetWindowProperty(display, window, state, 0, 2, False, state, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        data && format == 32 && count >= 1 &&
+                        reinterpret_cast<const long*>(data)[0] == NormalState;
+    if (data) XFree(data);
+    return normal;
+}
+
+bool has_wm_state(Display* display, ::Window window) {
+    int count = 0;
+    Atom* properties = XListProperties(display, window, &count);
+    const Atom state = atom(display, "WM_STATE");
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) found = properties[i] == state;
+    if (properties) XFree(properties);
+    return found;
+}
+
+// The first window below this one that carries WM_STATE, breadth first: the client inside a
+// frame that has the focus.
+::Window client_below(Display* display, ::Window top) {
+    std::vector<::Window> level{top};
+    while (!level.empty()) {
+        std::vector<::Window> next;
+        for (const ::Window window : level) {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, window, &root, &parent, &children, &count)) continue;
+            for (unsigned i = 0; i < count; ++i) {
+                if (has_wm_state(display, children[i])) {
+                    const ::Window found = children[i];
+                    XFree(children);
+                    return found;
+                }
+                next.push_back(children[i]);
+            }
+            if (children) XFree(children);
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
+// The managed client that holds the window (the terminal's widget, say, or the frame around
+// it): the window or its ancestor with WM_STATE, else the client inside its top-level window.
+::Window client_of(Display* display, ::Window window) {
+    const std::vector<::Window> path = path_to_root(display, window);
+    for (const ::Window w : path)
+        if (has_wm_state(display, w)) return w;
+    return path.empty() ? 0 : client_below(display, path.back());
+}
+
+// The window manager's own check window, which it may focus when no client has the focus.
+::Window manager_window(Display* display) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           atom(display, "_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        found = reinterpret_cast<const ::Window*>(data)[0];
+    if (data) XFree(data);
+    return found;
+}
+
+bool shown_client(Display* display, ::Window window) {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable && !attributes.override_redirect;
+}
+
+// Whether the candidate holds a client the window manager manages that may count as the
+// terminal; that client, or 0.
+::Window terminal_client(Display* display, ::Window candidate, ::Window own) {
+    const ::Window client = client_of(display, candidate);
+    if (client == 0 || client == own || !managed_and_normal(display, client) ||
+        !shown_client(display, client))
+        return 0;
+    const ::Window manager = manager_window(display);
+    for (const ::Window w : path_to_root(display, client))
+        if (w == manager) return 0;
+    return client;
+}
+
+}  // namespace
+
+::Window terminal_window(Display* display, ::Window own) {
+    // A window that no longer exists fails the calls above; the backend's handler ignores the
+    // error.
+    for (const ::Window candidate : {window_from_environment(), focused_window(display)}) {
+        if (candidate == 0) continue;
+        const ::Window client = terminal_client(display, candidate, own);
+        if (client != 0) return client;
+    }
+    return 0;
 }
 
 bool supported(Display* display, Atom request) {
@@ -73,20 +169,7 @@ bool supported(Display* display, Atom request) {
     return found;
 }
 
-}  // namespace
-
-::Window terminal_window(Display* display) {
-    // A window that no longer exists fails the calls below; the backend's handler ignores the
-    // error.
-    for (const ::Window candidate : {window_from_environment(), focused_window(display)}) {
-        if (candidate == 0) continue;
-        const ::Window top = top_level(display, candidate);
-        if (top != 0 && shown(display, top)) return top;
-    }
-    return 0;
-}
-
-void stack_below(Display* display, ::Window window, ::Window above) {
+void stack_below(Display* display, ::Window window, ::Window terminal) {
     const Atom restack = atom(display, "_NET_RESTACK_WINDOW");
     if (window_manager_running(display) && supported(display, restack)) {
         XEvent event{};
@@ -95,13 +178,13 @@ void stack_below(Display* display, ::Window window, ::Window above) {
         event.xclient.message_type = restack;
         event.xclient.format = 32;
         event.xclient.data.l[0] = 2;  // from a pager: the user's own wish, not the program's
-        event.xclient.data.l[1] = static_cast<long>(above);
+        event.xclient.data.l[1] = static_cast<long>(terminal);
         event.xclient.data.l[2] = Below;
         XSendEvent(display, DefaultRootWindow(display), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
     } else {
         XWindowChanges changes{};
-        changes.sibling = above;
+        changes.sibling = terminal;
         changes.stack_mode = Below;
         XReconfigureWMWindow(display, window, DefaultScreen(display), CWSibling | CWStackMode,
                              &changes);

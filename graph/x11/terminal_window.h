@@ -7,15 +7,22 @@
 
 namespace traktory {
 
-// The terminal's top-level window, found as terminal programs find it: the window that
-// WINDOWID names (xterm, rxvt, st, kitty, alacritty and konsole set it), else the one with
-// the keyboard focus; 0 when neither is a shown window other than ours. Called before ours
-// is mapped, while the focus is still where the program was started.
-::Window terminal_window(Display* display);
+// The terminal's client window, found as terminal programs find it: the window that WINDOWID
+// names (xterm, rxvt, st, kitty, alacritty and konsole set it), else the one with the keyboard
+// focus. Only a client that the window manager manages and shows counts: the window or its
+// client child carries WM_STATE in the normal state, it is not override-redirect, and it is
+// not the window manager's own check window or inside it. 0 when neither candidate is one
+// (no window manager, the focus on the root or on the manager's windows, a stale or foreign
+// WINDOWID): no request of the program may then name another client's window. Called before
+// ours is mapped, while the focus is still where the program was started.
+::Window terminal_window(Display* display, ::Window own);
 
-// Asks the window manager to stack the window directly below the other one: through the
+// Asks the window manager to stack the window directly below the terminal: through the
 // desktop's conventions where the manager supports the request, else as the window system's
 // conventions for clients say. A manager that ignores it leaves the stacking as it was.
-void stack_below(Display* display, ::Window window, ::Window above);
+void stack_below(Display* display, ::Window window, ::Window terminal);
+
+// Whether the window manager says it takes the request (a _NET_ atom) from clients.
+bool supported(Display* display, Atom request);
 
 }  // namespace traktory

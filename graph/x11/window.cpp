@@ -26,10 +26,12 @@
 #include "graph/x11/image.h"
 #include "graph/x11/server_wait.h"
 #include "graph/x11/startup_watch.h"
+#include "graph/x11/terminal_move.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/thread_signals.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
+#include "runtime/system.h"
 
 namespace traktory {
 namespace {
@@ -86,6 +88,8 @@ struct OsResources {
     GC gc = nullptr;
     Atom delete_window = 0;
     ::Window terminal = 0;              // the terminal the program was started from, kept in front
+    TerminalMove terminal_move;         // and off what the picture shows
+    bool placement_due = false;         // the window moved or changed its size
     std::vector<unsigned long> pixels;  // the screen pixel of each palette index
     std::unique_ptr<ConnectionRoom> room;
     std::unique_ptr<X11ImageSender> sender;
@@ -208,7 +212,8 @@ class X11Window final : public WindowThread {
         os_.gc = XCreateGC(display, os_.window, 0, nullptr);
         if (!os_.gc) return "the X server made no graphics context";
         os_.delete_window = set_window_properties(display, os_.window, mode_, area, choice_.icon);
-        os_.terminal = terminal_window(display);
+        os_.terminal = terminal_window(display, os_.window);
+        if (os_.terminal != 0) os_.terminal_move.begin(display, os_.terminal);
         XMapWindow(display, os_.window);
         return "";
     }
@@ -268,6 +273,7 @@ class X11Window final : public WindowThread {
         if (mode_ == WindowMode::chosen)
             fit_chosen_into_frame(static_cast<unsigned>(os_.width),
                                   static_cast<unsigned>(os_.height));
+        place_terminal();
         flush_requests();
         os_.sender = std::make_unique<X11ImageSender>(
             os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
@@ -299,6 +305,9 @@ class X11Window final : public WindowThread {
                 handle(event);
             }
             if (!showing()) break;
+            if (os_.placement_due &&
+                server_answers(os_.display, *os_.room, os_.window, os_.connected))
+                place_terminal();
             if (due) flush();
         }
         std::lock_guard guard(canvas_.lock);
@@ -308,7 +317,9 @@ class X11Window final : public WindowThread {
     // Repaints what was exposed, and all of a resampled window that changed its size; the
     // window manager's close request ends the window.
     void handle(const XEvent& event) {
+        if (os_.terminal_move.follow(event)) return;
         if (event.type == ConfigureNotify) {
+            os_.placement_due = os_.terminal != 0;
             if (follow_client_size(event.xconfigure.width, event.xconfigure.height))
                 repaint(canvas_.surface.bounds());
         } else if (event.type == Expose) {
@@ -331,10 +342,12 @@ class X11Window final : public WindowThread {
             os_.connected = false;
         if (os_.sender) os_.sender->release(os_.connected);
         if (os_.connected) {
+            os_.terminal_move.put_back(os_.display);
             if (os_.window != 0) XDestroyWindow(os_.display, os_.window);
             XFreeGC(os_.display, os_.gc);
             XCloseDisplay(os_.display);
         } else {
+            os_.terminal_move.abandon();
             lost_connection.display = os_.display;
             lost_connection.gc = os_.gc;
         }
@@ -342,6 +355,38 @@ class X11Window final : public WindowThread {
         os_.gc = nullptr;
         os_.connected = false;
         os_.window = 0;
+    }
+
+    // Moves the terminal off the track and the result as the window now shows them on the
+    // screen. Makes round trips: the server has just answered.
+    void place_terminal() {
+        os_.placement_due = false;
+        if (os_.terminal == 0) return;
+        Display* display = os_.display;
+        int x = 0, y = 0;
+        ::Window child = 0;
+        if (!XTranslateCoordinates(display, os_.window, DefaultRootWindow(display), 0, 0, &x, &y,
+                                   &child))
+            return;
+        const Rect window{x, y, x + os_.width - 1, y + os_.height - 1};
+        auto on_screen = [&](const std::vector<Rect>& areas) {
+            std::vector<Rect> shown;
+            for (const Rect& area : areas) {
+                const Rect drawn = intersect(area, canvas_.surface.bounds());
+                if (drawn.empty()) continue;
+                const WindowArea a = window_area(drawn);
+                const Rect screen = intersect(
+                    {x + a.x, y + a.y, x + a.x + a.width - 1, y + a.y + a.height - 1}, window);
+                if (!screen.empty()) shown.push_back(screen);
+            }
+            return shown;
+        };
+        const XRectangle work = work_area(display);
+        os_.terminal_move.place(
+            display,
+            {.keep_clear = on_screen(choice_.in_sight.keep_clear),
+             .never_cover = on_screen(choice_.in_sight.never_cover)},
+            {work.x, work.y, work.x + work.width - 1, work.y + work.height - 1});
     }
 
     // Sends a rectangle of the canvas again and flushes it to the server.
@@ -390,6 +435,8 @@ WindowMode detect_window_mode() {
 }
 
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas) {
+    static const bool registered = (on_abrupt_end(put_terminal_back_at_once), true);
+    (void)registered;
     return started(std::make_unique<X11Window>(mode, choice, canvas));
 }
 

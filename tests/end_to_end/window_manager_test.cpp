@@ -1,10 +1,14 @@
 // Under a window manager the window opens maximized, its frame taking its part of the
-// screen; with a chosen size it opens as a normal window of that client size.
+// screen; with a chosen size it opens as a normal window of that client size. Started where no
+// terminal window holds it, it leaves every manager unharmed.
 
 #include <gtest/gtest.h>
 
+#include "graph/internal/window_backend.h"
+#include "tests/support/desktop.h"
 #include "tests/support/examples.h"
 #include "tests/support/program_under_test.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
@@ -72,5 +76,50 @@ INSTANTIATE_TEST_SUITE_P(Openbox, UnderAWindowManager,
                                                        scene,
                                                        "9"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct NoTerminalWindow {
+    const char* manager;
+    bool focus_on_root;  // else where the manager left it: on a window of its own, mostly
+};
+
+void PrintTo(const NoTerminalWindow& c, std::ostream* out) {
+    *out << c.manager << (c.focus_on_root ? ", focus on the root" : ", focus as it left it");
+}
+
+class WithoutATerminalWindow : public ::testing::TestWithParam<NoTerminalWindow> {};
+
+// Started from tmux on the display (as from a script, over ssh, or from a menu without a
+// terminal), the program finds no terminal: the focus is on the root or on one of the
+// manager's own windows, which no request of the program may name. The manager survives the
+// window's showing and closes it when asked, as for the user's close button.
+TEST_P(WithoutATerminalWindow, TheManagerSurvivesAndClosesTheWindow) {
+    const auto [manager, focus_on_root] = GetParam();
+    REQUIRE_PROGRAMS("Xvfb", manager, "dbus-run-session", "tmux");
+    Desktop desktop(manager, 1366, 768);
+    ASSERT_TRUE(desktop.ready());
+    X11Client& client = desktop.client();
+    if (focus_on_root) client.focus_root();
+    std::string command = "env -u WINDOWID";
+    for (const auto& entry : desktop.env()) command += " " + quoted(entry);
+    Tmux tmux(command + " " + quoted(TRAKTORY_BINARY));
+    const auto window = client.find_window(traktory::kWindowTitle);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(desktop.manager_running()) << desktop.manager().output();
+    client.ask_manager_to_close(window->id);
+    EXPECT_TRUE(desktop.manager().wait_for([&] { return !client.window_exists(window->id); }));
+    EXPECT_TRUE(desktop.manager_running()) << desktop.manager().output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, WithoutATerminalWindow,
+    ::testing::Values(NoTerminalWindow{"openbox", false}, NoTerminalWindow{"openbox", true},
+                      NoTerminalWindow{"fluxbox", false}, NoTerminalWindow{"fluxbox", true},
+                      NoTerminalWindow{"icewm", false}, NoTerminalWindow{"icewm", true},
+                      NoTerminalWindow{"xfwm4", false}, NoTerminalWindow{"xfwm4", true},
+                      NoTerminalWindow{"i3", false}, NoTerminalWindow{"i3", true}),
+    [](const auto& info) {
+        return std::string(info.param.manager) +
+               (info.param.focus_on_root ? "FocusOnTheRoot" : "FocusAsItLeftIt");
+    });
 
 }  // namespace

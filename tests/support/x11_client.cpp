@@ -336,6 +336,79 @@ void X11Client::request_close(Window id) {
     XFlush(display_);
 }
 
+void X11Client::ask_manager_to_close(Window id) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or a taskbar
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+}
+
+void X11Client::focus_root() {
+    XSetInputFocus(display_, DefaultRootWindow(display_), RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
+Window X11Client::manager_window() {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+        found = reinterpret_cast<Window*>(data)[0];
+    if (data) XFree(data);
+    return found;
+}
+
+Window X11Client::focus() {
+    Window focus = 0;
+    int revert;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+std::optional<X11Client::Place> X11Client::place(Window id) {
+    XWindowAttributes attributes;
+    Window child;
+    Place p{};
+    if (!XGetWindowAttributes(display_, id, &attributes) ||
+        !XTranslateCoordinates(display_, id, DefaultRootWindow(display_), 0, 0, &p.x, &p.y, &child))
+        return std::nullopt;
+    p.width = attributes.width;
+    p.height = attributes.height;
+    long left = 0, right = 0, top = 0, bottom = 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, id, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && count == 4) {
+        const auto* v = reinterpret_cast<long*>(data);
+        left = v[0], right = v[1], top = v[2], bottom = v[3];
+    }
+    if (data) XFree(data);
+    p.frame = {p.x - static_cast<int>(left), p.y - static_cast<int>(top),
+               p.x + p.width - 1 + static_cast<int>(right),
+               p.y + p.height - 1 + static_cast<int>(bottom)};
+    return p;
+}
+
+std::vector<traktory::Rgb> X11Client::screenshot(int& width, int& height) {
+    width = DisplayWidth(display_, DefaultScreen(display_));
+    height = DisplayHeight(display_, DefaultScreen(display_));
+    return pixels(DefaultRootWindow(display_), width, height);
+}
+
 void X11Client::clear(Window id, int x, int y, int width, int height) {
     XClearArea(display_, id, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                True);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/palette.h"
+#include "graph/surface.h"
 #include "tests/support/patience.h"
 
 namespace testing_support {
@@ -61,6 +62,25 @@ class X11Client {
     int fill_colormap_near_palette();
     // What a window manager sends when the user closes the window.
     void request_close(Window id);
+    // Asks the window manager to close the window, as a taskbar does (_NET_CLOSE_WINDOW): the
+    // manager then sends the request above.
+    void ask_manager_to_close(Window id);
+    // Gives the keyboard focus to the root window, as where no window has it.
+    void focus_root();
+    // The window manager's own check window (_NET_SUPPORTING_WM_CHECK), or 0.
+    Window manager_window();
+    // The window that has the keyboard focus.
+    Window focus();
+    // Where the window's client area stands on the screen, and the frame around it, as the
+    // window manager tells (_NET_FRAME_EXTENTS; none where it does not).
+    struct Place {
+        int x, y, width, height;  // the client area
+        traktory::Rect frame;
+        bool operator==(const Place&) const = default;
+    };
+    std::optional<Place> place(Window id);
+    // The screen's pixels, row after row, as a screenshot takes them.
+    std::vector<traktory::Rgb> screenshot(int& width, int& height);
     // Clears the window (or a part of it) to its background, as when another window stood
     // over it; the owner gets an exposure.
     void clear(Window id, int x = 0, int y = 0, int width = 0, int height = 0);

@@ -1,0 +1,193 @@
+#include "graph/x11/terminal_move.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "graph/internal/clear_place.h"
+#include "graph/x11/terminal_window.h"
+#include "graph/x11/window_manager.h"
+
+namespace traktory {
+namespace {
+
+// The request that puts the terminal back, written out in the protocol's bytes beforehand so
+// that a signal handler sends it with a single write, on a connection nothing else uses.
+struct AbruptPutBack {
+    std::atomic<bool> armed{false};  // the terminal stands where the program put it
+    int connection = -1;
+    unsigned char request[44] = {};
+    std::size_t length = 0;
+} abrupt;
+
+constexpr long kMoveFlags = NorthWestGravity | 1 << 8 | 1 << 9;  // x and y given
+constexpr long kFromPager = 2L << 12;                            // the user's own wish
+
+// The protocol's bytes in the client's own byte order, the order Xlib told the server.
+class RequestBytes {
+  public:
+    explicit RequestBytes(unsigned char* out) : out_(out) {}
+    RequestBytes& card8(std::uint8_t v) { return put(&v, 1); }
+    RequestBytes& card16(std::uint16_t v) { return put(&v, 2); }
+    RequestBytes& card32(std::uint32_t v) { return put(&v, 4); }
+    std::size_t length() const { return length_; }
+
+  private:
+    RequestBytes& put(const void* v, std::size_t n) {
+        std::memcpy(out_ + length_, v, n);
+        length_ += n;
+        return *this;
+    }
+    unsigned char* out_;
+    std::size_t length_ = 0;
+};
+
+// SendEvent of the pager's _NET_MOVERESIZE_WINDOW to the root, or ConfigureWindow of the
+// terminal's position where the manager does not take that (ICCCM: it sees a request).
+std::size_t encode_move(unsigned char* out, Display* display, ::Window terminal, bool pager, int x,
+                        int y) {
+    constexpr std::uint8_t kSendEvent = 25, kConfigureWindow = 12;
+    RequestBytes bytes(out);
+    if (pager) {
+        bytes.card8(kSendEvent).card8(0).card16(11);
+        bytes.card32(static_cast<std::uint32_t>(DefaultRootWindow(display)));
+        bytes.card32(SubstructureRedirectMask | SubstructureNotifyMask);
+        bytes.card8(ClientMessage).card8(32).card16(0).card32(static_cast<std::uint32_t>(terminal));
+        bytes.card32(static_cast<std::uint32_t>(atom(display, "_NET_MOVERESIZE_WINDOW")));
+        bytes.card32(static_cast<std::uint32_t>(kMoveFlags | kFromPager));
+        bytes.card32(static_cast<std::uint32_t>(x)).card32(static_cast<std::uint32_t>(y));
+        bytes.card32(0).card32(0);
+    } else {
+        bytes.card8(kConfigureWindow).card8(0).card16(5);
+        bytes.card32(static_cast<std::uint32_t>(terminal)).card16(CWX | CWY).card16(0);
+        bytes.card32(static_cast<std::uint32_t>(x)).card32(static_cast<std::uint32_t>(y));
+    }
+    return bytes.length();
+}
+
+}  // namespace
+
+void TerminalMove::begin(Display* display, ::Window terminal) {
+    XWindowAttributes attributes;
+    ::Window root = 0, parent = 0, *children = nullptr, child = 0;
+    unsigned count = 0;
+    if (!XGetWindowAttributes(display, terminal, &attributes) ||
+        !XQueryTree(display, terminal, &root, &parent, &children, &count) ||
+        !XTranslateCoordinates(display, terminal, root, 0, 0, &now_.x, &now_.y, &child))
+        return;
+    if (children) XFree(children);
+    terminal_ = terminal;
+    reparented_ = parent != root;
+    original_ = now_;
+    width_ = attributes.width + 2 * attributes.border_width;
+    height_ = attributes.height + 2 * attributes.border_width;
+    pager_request_ = window_manager_running(display) &&
+                     supported(display, atom(display, "_NET_MOVERESIZE_WINDOW"));
+    XSelectInput(display, terminal, StructureNotifyMask);
+    own_connection_ = XOpenDisplay(DisplayString(display));
+}
+
+bool TerminalMove::taken_over_by_user() const {
+    return resized_ || (placed_ && !awaiting_ && now_ != *placed_);
+}
+
+void TerminalMove::note_whether_restorable() {
+    abrupt.armed = terminal_ != 0 && own_connection_ && placed_ && !awaiting_ &&
+                   !taken_over_by_user() && now_ != original_;
+}
+
+void TerminalMove::move(Display* display, Point frame) const {
+    if (pager_request_) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = terminal_;
+        event.xclient.message_type = atom(display, "_NET_MOVERESIZE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = kMoveFlags | kFromPager;
+        event.xclient.data.l[1] = frame.x;
+        event.xclient.data.l[2] = frame.y;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XMoveWindow(display, terminal_, frame.x, frame.y);
+    }
+    XFlush(display);
+}
+
+void TerminalMove::place(Display* display, const Content& on_screen, const Rect& room) {
+    if (terminal_ == 0 || taken_over_by_user()) return;
+    const Extents extents = frame_extents(display, terminal_);
+    const Point at = asked_ && awaiting_ ? Point{asked_->x + static_cast<int>(extents.left),
+                                                 asked_->y + static_cast<int>(extents.top)}
+                                         : now_;
+    const Rect frame{at.x - static_cast<int>(extents.left), at.y - static_cast<int>(extents.top),
+                     at.x + width_ - 1 + static_cast<int>(extents.right),
+                     at.y + height_ - 1 + static_cast<int>(extents.bottom)};
+    const Rect chosen = clear_place(frame, room, on_screen);
+    if (chosen == frame) return;
+    if (!asked_) {
+        original_frame_ = {original_.x - static_cast<int>(extents.left),
+                           original_.y - static_cast<int>(extents.top)};
+        abrupt.length = encode_move(abrupt.request, display, terminal_, pager_request_,
+                                    original_frame_.x, original_frame_.y);
+        abrupt.connection = own_connection_ ? ConnectionNumber(own_connection_) : -1;
+    }
+    asked_ = Point{chosen.left, chosen.top};
+    before_asking_ = now_;
+    awaiting_ = true;
+    note_whether_restorable();
+    move(display, *asked_);
+}
+
+bool TerminalMove::follow(const XEvent& event) {
+    if (terminal_ == 0) return false;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == terminal_) {
+        terminal_ = 0;
+        note_whether_restorable();
+        return true;
+    }
+    if (event.type == ReparentNotify && event.xreparent.window == terminal_) {
+        reparented_ = event.xreparent.parent != DefaultRootWindow(event.xreparent.display);
+        return true;
+    }
+    if (event.type != ConfigureNotify || event.xconfigure.window != terminal_) return false;
+    const XConfigureEvent& c = event.xconfigure;
+    // The window manager tells a client's place on the screen in an event of its own, with
+    // the border the client asked for; the server's tells its size and border as they are,
+    // and its place within the frame.
+    const int width = c.width + 2 * c.border_width, height = c.height + 2 * c.border_width;
+    if (!c.send_event && (width != width_ || height != height_)) {
+        resized_ = resized_ || asked_.has_value();
+        width_ = width;
+        height_ = height;
+    }
+    if (c.send_event || !reparented_) {
+        now_ = {c.x + c.border_width, c.y + c.border_width};
+        if (awaiting_ && now_ != before_asking_) {
+            placed_ = now_;
+            awaiting_ = false;
+        }
+    }
+    note_whether_restorable();
+    return true;
+}
+
+void TerminalMove::put_back(Display* display) {
+    if (abrupt.armed.exchange(false)) move(display, original_frame_);
+    if (own_connection_) XCloseDisplay(own_connection_);
+    own_connection_ = nullptr;
+    terminal_ = 0;
+}
+
+void TerminalMove::abandon() {
+    abrupt.armed = false;
+    terminal_ = 0;
+}
+
+void put_terminal_back_at_once() {
+    if (abrupt.armed.exchange(false)) (void)write(abrupt.connection, abrupt.request, abrupt.length);
+}
+
+}  // namespace traktory

@@ -1,0 +1,39 @@
+#pragma once
+
+// A private X server with a real window manager on it, started as a desktop session starts
+// it: with a home folder of its own, where managers keep their settings, and what the manager
+// needs beside it (xfwm4 a session bus, i3 a configuration instead of its first-run wizard).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_process.h"
+#include "tests/support/x11_client.h"
+#include "tests/support/xvfb.h"
+
+namespace testing_support {
+
+class Desktop {
+  public:
+    Desktop(const std::string& manager, int width, int height);
+
+    // Whether the server runs and the manager has taken the screen over.
+    bool ready() const { return ready_; }
+    const std::string& display() const { return server_.display(); }
+    // DISPLAY and HOME, for the programs started on it.
+    const std::vector<std::string>& env() const { return env_; }
+    X11Client& client() { return *client_; }
+    PtyProcess& manager() { return *manager_; }
+    // Whether the manager still runs: it has not crashed.
+    bool manager_running() const;
+
+  private:
+    Xvfb server_;
+    std::vector<std::string> env_;
+    std::unique_ptr<PtyProcess> manager_;
+    std::unique_ptr<X11Client> client_;
+    bool ready_ = false;
+};
+
+}  // namespace testing_support
