@@ -18,8 +18,8 @@ case "${1:-}" in
     run) packages=$build ;;
     test)
         packages="$build $web git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
-xvfb x11-utils openbox fluxbox icewm xterm rxvt-unicode stterm tmux xdotool locales clang \
-libclang-rt-dev g++-mingw-w64-x86-64 wine wine64 valgrind gdb libsdl2-dev" ;;
+xvfb x11-utils openbox fluxbox icewm xfwm4 i3-wm dbus-daemon xterm rxvt-unicode stterm tmux \
+xdotool locales clang libclang-rt-dev g++-mingw-w64-x86-64 wine wine64 valgrind gdb libsdl2-dev" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
     web) packages=$web ;;

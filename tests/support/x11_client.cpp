@@ -254,10 +254,15 @@ bool X11Client::window_exists(Window id) {
 // The window's pixels as 8-bit components, whatever the visual: true colour fields scaled
 // from their bits, other visuals looked up in the window's colormap.
 std::vector<traktory::Rgb> X11Client::pixels(Window id, int width, int height) {
+    return pixels_at(id, 0, 0, width, height);
+}
+
+std::vector<traktory::Rgb> X11Client::pixels_at(Window id, int x, int y, int width, int height) {
     std::vector<traktory::Rgb> rgb;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display_, id, &attributes)) return rgb;
-    XImage* image = XGetImage(display_, id, 0, 0, width, height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, id, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return rgb;
     const Visual* visual = attributes.visual;
     auto component = [](unsigned long p, unsigned long mask) {
@@ -349,6 +354,20 @@ void X11Client::ask_manager_to_close(Window id) {
     XFlush(display_);
 }
 
+void X11Client::move(Window id, int frame_x, int frame_y) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display_, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = NorthWestGravity | 1 << 8 | 1 << 9 | 2 << 12;
+    event.xclient.data.l[1] = frame_x;
+    event.xclient.data.l[2] = frame_y;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+}
+
 void X11Client::focus_root() {
     XSetInputFocus(display_, DefaultRootWindow(display_), RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
@@ -367,6 +386,20 @@ Window X11Client::manager_window() {
         found = reinterpret_cast<Window*>(data)[0];
     if (data) XFree(data);
     return found;
+}
+
+long X11Client::pid_of(Window id) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display_, id, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+        pid = reinterpret_cast<long*>(data)[0];
+    if (data) XFree(data);
+    return pid;
 }
 
 Window X11Client::focus() {
@@ -403,10 +436,8 @@ std::optional<X11Client::Place> X11Client::place(Window id) {
     return p;
 }
 
-std::vector<traktory::Rgb> X11Client::screenshot(int& width, int& height) {
-    width = DisplayWidth(display_, DefaultScreen(display_));
-    height = DisplayHeight(display_, DefaultScreen(display_));
-    return pixels(DefaultRootWindow(display_), width, height);
+std::vector<traktory::Rgb> X11Client::screenshot(const traktory::Rect& area) {
+    return pixels_at(DefaultRootWindow(display_), area.left, area.top, area.width(), area.height());
 }
 
 void X11Client::clear(Window id, int x, int y, int width, int height) {

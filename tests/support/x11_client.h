@@ -65,8 +65,12 @@ class X11Client {
     // Asks the window manager to close the window, as a taskbar does (_NET_CLOSE_WINDOW): the
     // manager then sends the request above.
     void ask_manager_to_close(Window id);
+    // Asks the window manager to move the window's frame there, as a pager does for its user.
+    void move(Window id, int frame_x, int frame_y);
     // Gives the keyboard focus to the root window, as where no window has it.
     void focus_root();
+    // The process the window says it belongs to (_NET_WM_PID), or 0.
+    long pid_of(Window id);
     // The window manager's own check window (_NET_SUPPORTING_WM_CHECK), or 0.
     Window manager_window();
     // The window that has the keyboard focus.
@@ -79,8 +83,9 @@ class X11Client {
         bool operator==(const Place&) const = default;
     };
     std::optional<Place> place(Window id);
-    // The screen's pixels, row after row, as a screenshot takes them.
-    std::vector<traktory::Rgb> screenshot(int& width, int& height);
+    // The screen's pixels in the area (on the screen), row after row, as a screenshot takes
+    // them.
+    std::vector<traktory::Rgb> screenshot(const traktory::Rect& area);
     // Clears the window (or a part of it) to its background, as when another window stood
     // over it; the owner gets an exposure.
     void clear(Window id, int x = 0, int y = 0, int width = 0, int height = 0);
@@ -95,6 +100,7 @@ class X11Client {
                        int first_row, Where where = {});
 
   private:
+    std::vector<traktory::Rgb> pixels_at(Window id, int x, int y, int width, int height);
     std::optional<WindowInfo> search(Window parent, const std::string& title);
     Window top_level(Window id);
 
