@@ -22,6 +22,10 @@ struct AbruptPutBack {
     std::size_t length = 0;
 } abrupt;
 
+// The connection of its own once the server has gone: Xlib cannot free it safely any more, so
+// it is kept reachable until the process ends, as the window's own.
+Display* volatile lost_own_connection = nullptr;
+
 constexpr long kMoveFlags = NorthWestGravity | 1 << 8 | 1 << 9;  // x and y given
 constexpr long kFromPager = 2L << 12;                            // the user's own wish
 
@@ -183,6 +187,8 @@ void TerminalMove::put_back(Display* display) {
 
 void TerminalMove::abandon() {
     abrupt.armed = false;
+    lost_own_connection = own_connection_;
+    own_connection_ = nullptr;
     terminal_ = 0;
 }
 
