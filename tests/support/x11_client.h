@@ -71,16 +71,11 @@ class X11Client {
     void focus_root();
     // The process the window says it belongs to (_NET_WM_PID), or 0.
     long pid_of(Window id);
-    // The window manager's own check window (_NET_SUPPORTING_WM_CHECK), or 0.
-    Window manager_window();
-    // The window that has the keyboard focus.
-    Window focus();
     // Where the window's client area stands on the screen, and the frame around it, as the
     // window manager tells (_NET_FRAME_EXTENTS; none where it does not).
     struct Place {
-        int x, y, width, height;  // the client area
+        int x = 0, y = 0, width = 0, height = 0;  // the client area
         traktory::Rect frame;
-        bool operator==(const Place&) const = default;
     };
     std::optional<Place> place(Window id);
     // The screen's pixels in the area (on the screen), row after row, as a screenshot takes
