@@ -77,29 +77,36 @@ INSTANTIATE_TEST_SUITE_P(Openbox, UnderAWindowManager,
                                                        "9"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the program might take for its terminal where it has none.
+enum class Lure { focus_as_left, focus_on_root, window_id_of_the_manager };
+constexpr const char* kLureNames[] = {"FocusAsItLeftIt", "FocusOnTheRoot", "WindowIdOfTheManager"};
+
 struct NoTerminalWindow {
     const char* manager;
-    bool focus_on_root;  // else where the manager left it: on a window of its own, mostly
+    Lure lure;
 };
 
 void PrintTo(const NoTerminalWindow& c, std::ostream* out) {
-    *out << c.manager << (c.focus_on_root ? ", focus on the root" : ", focus as it left it");
+    *out << c.manager << ", " << kLureNames[static_cast<int>(c.lure)];
 }
 
 class WithoutATerminalWindow : public ::testing::TestWithParam<NoTerminalWindow> {};
 
 // Started from tmux on the display (as from a script, over ssh, or from a menu without a
-// terminal), the program finds no terminal: the focus is on the root or on one of the
-// manager's own windows, which no request of the program may name. The manager survives the
+// terminal), the program has no terminal window: the focus is where the manager left it (on a
+// window of its own, mostly) or on the root, or WINDOWID names the manager's own check window
+// (stale or hostile). No request of the program may name those. The manager survives the
 // window's showing and closes it when asked, as for the user's close button.
 TEST_P(WithoutATerminalWindow, TheManagerSurvivesAndClosesTheWindow) {
-    const auto [manager, focus_on_root] = GetParam();
+    const auto [manager, lure] = GetParam();
     REQUIRE_PROGRAMS("Xvfb", manager, "dbus-run-session", "tmux");
     Desktop desktop(manager, 1366, 768);
     ASSERT_TRUE(desktop.ready());
     X11Client& client = desktop.client();
-    if (focus_on_root) client.focus_root();
+    if (lure == Lure::focus_on_root) client.focus_root();
     std::string command = "env -u WINDOWID";
+    if (lure == Lure::window_id_of_the_manager)
+        command += " WINDOWID=" + std::to_string(client.manager_window());
     for (const auto& entry : desktop.env()) command += " " + quoted(entry);
     Tmux tmux(command + " " + quoted(TRAKTORY_BINARY));
     const auto window = client.find_window(traktory::kWindowTitle);
@@ -110,16 +117,22 @@ TEST_P(WithoutATerminalWindow, TheManagerSurvivesAndClosesTheWindow) {
     EXPECT_TRUE(desktop.manager_running()) << desktop.manager().output();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Managers, WithoutATerminalWindow,
-    ::testing::Values(NoTerminalWindow{"openbox", false}, NoTerminalWindow{"openbox", true},
-                      NoTerminalWindow{"fluxbox", false}, NoTerminalWindow{"fluxbox", true},
-                      NoTerminalWindow{"icewm", false}, NoTerminalWindow{"icewm", true},
-                      NoTerminalWindow{"xfwm4", false}, NoTerminalWindow{"xfwm4", true},
-                      NoTerminalWindow{"i3", false}, NoTerminalWindow{"i3", true}),
-    [](const auto& info) {
-        return std::string(info.param.manager) +
-               (info.param.focus_on_root ? "FocusOnTheRoot" : "FocusAsItLeftIt");
-    });
+INSTANTIATE_TEST_SUITE_P(Managers, WithoutATerminalWindow,
+                         ::testing::Values(NoTerminalWindow{"openbox", Lure::focus_as_left},
+                                           NoTerminalWindow{"openbox", Lure::focus_on_root},
+                                           NoTerminalWindow{"openbox",
+                                                            Lure::window_id_of_the_manager},
+                                           NoTerminalWindow{"fluxbox", Lure::focus_as_left},
+                                           NoTerminalWindow{"fluxbox", Lure::focus_on_root},
+                                           NoTerminalWindow{"icewm", Lure::focus_as_left},
+                                           NoTerminalWindow{"icewm", Lure::focus_on_root},
+                                           NoTerminalWindow{"xfwm4", Lure::focus_as_left},
+                                           NoTerminalWindow{"xfwm4", Lure::focus_on_root},
+                                           NoTerminalWindow{"i3", Lure::focus_as_left},
+                                           NoTerminalWindow{"i3", Lure::focus_on_root}),
+                         [](const auto& info) {
+                             return std::string(info.param.manager) +
+                                    kLureNames[static_cast<int>(info.param.lure)];
+                         });
 
 }  // namespace

@@ -373,6 +373,21 @@ void X11Client::focus_root() {
     XSync(display_, False);
 }
 
+Window X11Client::manager_window() {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+        found = reinterpret_cast<Window*>(data)[0];
+    if (data) XFree(data);
+    return found;
+}
+
 long X11Client::pid_of(Window id) {
     Atom type;
     int format;

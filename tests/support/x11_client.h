@@ -69,6 +69,8 @@ class X11Client {
     void move(Window id, int frame_x, int frame_y);
     // Gives the keyboard focus to the root window, as where no window has it.
     void focus_root();
+    // The window manager's own check window (_NET_SUPPORTING_WM_CHECK), or 0.
+    Window manager_window();
     // The process the window says it belongs to (_NET_WM_PID), or 0.
     long pid_of(Window id);
     // Where the window's client area stands on the screen, and the frame around it, as the
