@@ -26,7 +26,7 @@ namespace {
     ::Window focus = 0;
     int revert;
     XGetInputFocus(display, &focus, &revert);
-    return focus == PointerRoot || focus == DefaultRootWindow(display) ? 0 : focus;
+    return focus == PointerRoot ? 0 : focus;
 }
 
 // The window and its ancestors below the root, the window first; empty for a window that does
@@ -129,6 +129,8 @@ bool shown_client(Display* display, ::Window window) {
 // Whether the candidate holds a client the window manager manages that may count as the
 // terminal; that client, or 0.
 ::Window terminal_client(Display* display, ::Window candidate, ::Window own) {
+    // The root holds every client: none of them is the terminal for that.
+    if (candidate == DefaultRootWindow(display)) return 0;
     const ::Window client = client_of(display, candidate);
     if (client == 0 || client == own || !managed_and_normal(display, client) ||
         !shown_client(display, client))
