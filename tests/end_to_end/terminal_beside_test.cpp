@@ -222,6 +222,10 @@ struct WayOutCase {
     WayOut way;
 };
 
+void PrintTo(const WayOutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TerminalPutBack : public ::testing::TestWithParam<WayOutCase>, public OnADesktop {};
 
 // Under openbox, which centres the terminal over the track: a signal that ends the program and
