@@ -97,9 +97,15 @@ bool TerminalMove::taken_over_by_user() const {
     return resized_ || (placed_ && !awaiting_ && now_ != *placed_);
 }
 
+// Until the window manager answers a request, the terminal stands where it stood or where
+// the program asked for: putting it back is right either way, so an end that comes between
+// the two puts it back too.
+bool TerminalMove::restorable() const {
+    return terminal_ != 0 && asked_ && !taken_over_by_user() && (awaiting_ || now_ != original_);
+}
+
 void TerminalMove::note_whether_restorable() {
-    abrupt.armed = terminal_ != 0 && own_connection_ && placed_ && !awaiting_ &&
-                   !taken_over_by_user() && now_ != original_;
+    abrupt.armed = own_connection_ && restorable();
 }
 
 void TerminalMove::move(Display* display, Point frame) const {
@@ -179,7 +185,9 @@ bool TerminalMove::follow(const XEvent& event) {
 }
 
 void TerminalMove::put_back(Display* display) {
-    if (abrupt.armed.exchange(false)) move(display, original_frame_);
+    // Whichever comes first, this or a signal's put_terminal_back_at_once, puts it back.
+    const bool armed = abrupt.armed.exchange(false);
+    if (armed || (!own_connection_ && restorable())) move(display, original_frame_);
     if (own_connection_) XCloseDisplay(own_connection_);
     own_connection_ = nullptr;
     terminal_ = 0;

@@ -36,6 +36,7 @@ class TerminalMove {
         bool operator==(const Point&) const = default;
     };
     bool taken_over_by_user() const;
+    bool restorable() const;
     void note_whether_restorable();
     void move(Display* display, Point frame) const;
 
