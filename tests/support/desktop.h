@@ -17,6 +17,11 @@ namespace testing_support {
 class Desktop {
   public:
     Desktop(const std::string& manager, int width, int height);
+    // Ends the manager with every process of the session it leads: xfwm4's session bus and
+    // the buses that one starts outlive the manager otherwise.
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
 
     // Whether the server runs and the manager has taken the screen over.
     bool ready() const { return ready_; }
