@@ -59,10 +59,10 @@ bool programs_required();
 
 // The same for a test that needs root, to make namespaces or to trace the program; why: what
 // for.
-#define REQUIRE_ROOT(why)                                                             \
-    do {                                                                              \
-        if (geteuid() != 0) {                                                         \
-            if (testing_support::programs_required()) FAIL() << why << " needs root"; \
-            GTEST_SKIP() << why << " needs root; run the tests as root";              \
-        }                                                                             \
+#define REQUIRE_ROOT(why)                                                               \
+    do {                                                                                \
+        if (geteuid() != 0) {                                                           \
+            if (testing_support::programs_required()) FAIL() << (why) << " needs root"; \
+            GTEST_SKIP() << (why) << " needs root; run the tests as root";              \
+        }                                                                               \
     } while (0)
