@@ -16,7 +16,7 @@ test test-build check stress windows-test web-test sanitize fuzz tidy bench: \
 export TRAKTORY_TEST_PATIENCE ?= 120
 CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR) -DTRAKTORY_TEST_PATIENCE=$(TRAKTORY_TEST_PATIENCE)
 
-.PHONY: all build run install uninstall package install-package package-test windows-package test test-build stress check sanitize fuzz windows windows-test web web-serve web-test web-bench clean format format-check tidy bench
+.PHONY: all build run install uninstall package install-package package-test windows-package test test-build stress check sanitize fuzz windows windows-test web web-page-deps web-dev-deps web-serve web-test web-bench clean format format-check tidy bench
 
 all: build
 
@@ -107,33 +107,40 @@ windows-test: windows-package test-build
 	TRAKTORY_WINDOWS_EXE=$(CURDIR)/$(UNZIPPED)/traktory.exe \
 	  ./$(BUILD)/tests/end_to_end_tests --gtest_filter='Wine.*'
 
-# The page that plays the program in a browser, built with Emscripten into build-web/:
-# index.html with what it loads, which works served and opened from the file. xterm.js
-# (and, for the tests, puppeteer-core) come from npm as web/package-lock.json has them;
-# Debian's emcc finds its own JavaScript modules in /usr/share/nodejs.
+# The page that plays the program in a browser, built with Emscripten into build-web/page/:
+# index.html with what it loads (and their compressed forms), which works served and opened
+# from the file. xterm.js (and, for the tests and the benchmark, puppeteer-core and
+# Lighthouse) come from npm as web/package-lock.json has them; `make web` installs only
+# what the page needs. Debian's emcc finds its own JavaScript modules in /usr/share/nodejs.
 WEB_BUILD := build-web
 WEB_PORT ?= 8000
 EMSCRIPTEN_ENV := NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
 WEB_CONFIGURE = $(EMSCRIPTEN_ENV) emcmake $(CONFIGURE) -S . -B $(WEB_BUILD) \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch"
-web/node_modules/.package-lock.json: web/package-lock.json
-	cd web && npm ci --no-audit --no-fund
+# npm rewrites node_modules/.package-lock.json at each install.
+NPM_INSTALLED = [ web/node_modules/.package-lock.json -nt web/package-lock.json ]
+web-page-deps:
+	@$(NPM_INSTALLED) || (cd web && npm ci --omit=dev --no-audit --no-fund)
+web-dev-deps:
+	@[ -e web/node_modules/puppeteer-core/package.json ] && $(NPM_INSTALLED) || \
+	  (cd web && npm ci --no-audit --no-fund)
 
-web: web/node_modules/.package-lock.json
+web: web-page-deps
 	$(WEB_CONFIGURE) -DBUILD_TESTING=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+	node web/serve.mjs $(WEB_BUILD)/page $(WEB_PORT)
 
-# The unit tests under node, and the page end to end in headless Chromium.
-web-test: web/node_modules/.package-lock.json
+# The unit tests under node, and the page end to end in headless Chromium and Firefox.
+web-test: web-dev-deps
 	$(WEB_CONFIGURE) -DBUILD_TESTING=ON
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 
-# The race in headless Chromium against its pauses, the page's load time and transfer size.
-web-bench: web/node_modules/.package-lock.json
+# The race in headless Chromium against its pauses, the page's load time and transfer size,
+# and Lighthouse's figures for the page.
+web-bench: web-dev-deps
 	$(WEB_CONFIGURE) -DBUILD_TESTING=ON -DTRAKTORY_BENCHMARKS=ON
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	node bench/web_bench.mjs $(WEB_BUILD)

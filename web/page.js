@@ -2,8 +2,9 @@
 // on the page for touch screens, where the picture and the console go in the browser's window,
 // the picture in words for screen readers, the options from the page's address
 // (?size=WIDTHxHEIGHT, ?scale=N, as the command line's --size and --scale), and what the page
-// says when the program ends. Sets up the Module that the program's script, loaded after this
-// one, runs with.
+// says when the program ends, with a button that starts it again in place. The program's
+// script, deferred after this one, defines startTraktory(); each start runs with a Module of
+// its own (window.Module, for scripts) on the same terminal and canvas.
 'use strict';
 
 (function() {
@@ -46,6 +47,8 @@
   // when asked to.
   var touchOnly = window.matchMedia('(pointer: coarse) and (hover: none)').matches;
   if (!touchOnly) terminal.focus();
+  var strip = document.getElementById('strip');
+  strip.classList.add('open');
 
   // The keys with which one leaves the page or works the browser: the browser has them, the
   // menu never sees them. The other keys are the menu's, F5 and Ctrl+R too, so that a key
@@ -63,7 +66,6 @@
   var root = document.documentElement;
   var body = document.body;
   var canvas = document.getElementById('surface');
-  var strip = document.getElementById('strip');
   var consoleBox = document.getElementById('console');
   var keys = document.getElementById('keys');
   var about = document.getElementById('about');
@@ -75,7 +77,7 @@
   // mouse), and on request.
   keys.addEventListener('click', function(event) {
     var button = event.target.closest('button');
-    if (!button) return;
+    if (!button || !running) return;
     if (button.id === 'type-line') {
       // A touch screen brings its own keyboard up for a text field focused by a tap, even
       // one that had the focus.
@@ -99,18 +101,20 @@
 
   // Keys go to the console whatever is clicked on the page, as on the desktop, where keys
   // typed into the picture's window are not the program's; a tap does not bring the touch
-  // screen's keyboard up, though: the keys on the page and their keyboard key do.
+  // screen's keyboard up, though: the keys on the page and their keyboard key do. Once the
+  // program has ended the keys are the browser's again.
+  var running = false;
   var lastPointer = touchOnly ? 'touch' : 'mouse';
   document.addEventListener('pointerdown', function(event) {
     lastPointer = event.pointerType;
   }, true);
   document.addEventListener('mousedown', function(event) {
-    if (terminal.element.contains(event.target)) return;
+    if (!running || terminal.element.contains(event.target)) return;
     event.preventDefault();
     if (lastPointer !== 'touch') terminal.focus();
   });
   window.addEventListener('focus', function() {
-    if (lastPointer !== 'touch') terminal.focus();
+    if (running && lastPointer !== 'touch') terminal.focus();
   });
 
   var args = [];
@@ -252,50 +256,82 @@
   // ---- What the page says ----
 
   var status = document.getElementById('status');
+  var again = document.getElementById('again');
   function say(text) {
     status.textContent = text;
   }
   function writeLine(line) {
     terminal.write(line + '\r\n');
   }
+  function explain(code) {
+    if (code === 2)
+      return ': the page\'s address takes ?size=WIDTHxHEIGHT, such as ?size=1366x768, and ' +
+             '?scale=N, from 1 to 8.';
+    if (code === 1)
+      return ': it could not show its picture, as the console says; a smaller ?size may fit.';
+    return '.';
+  }
 
-  window.Module = {
-    arguments: args,
-    canvas: canvas,
-    terminal: terminal,
-    // The whole viewport where it holds the picture with the console over the grass; else
-    // the picture's own size, shown smaller.
-    canvasRoom: function() {
-      var room = {width: root.clientWidth, height: window.innerHeight};
-      var whole = {width: room.width, height: room.height, scale: scale};
-      var fits = room.width >= kPicture.width && candidate('over', kSmallestFont, whole, room);
-      if (fits && fits.fraction === 1) return room;
-      return {width: kPicture.width * scale, height: kPicture.height * scale};
-    },
-    fitPicture: function(size) {
-      own = size;
-      return layOut();
-    },
-    describePicture: function(label, what) {
-      canvas.setAttribute('aria-label', label);
-      news.textContent = what;
-    },
-    print: writeLine,
-    printErr: writeLine,
-    onRuntimeInitialized: function() {
-      say('');
-    },
-    onExit: function(code) {
-      terminal.options.disableStdin = true;
-      document.body.dataset.exitCode = String(code);
-      say('The program ended with exit code ' + code +
-          (code === 2 ? ': the page\'s address takes ?size=WIDTHxHEIGHT, such as ' +
-                            '?size=1366x768, and ?scale=N, from 1 to 8.' :
-                        '. Reload the page to play again.'));
-    },
-    onAbort: function(what) {
-      say('The program stopped: ' + what);
-    },
-  };
+  // The terminal shows no cursor and takes no keys while no program runs.
+  function ended() {
+    running = false;
+    terminal.options.disableStdin = true;
+    terminal.write('\x1b[?25l');
+    terminal.blur();
+    again.hidden = false;
+    again.focus();
+  }
+
+  function start() {
+    running = true;
+    again.hidden = true;
+    delete document.body.dataset.exitCode;
+    terminal.reset();
+    terminal.options.disableStdin = false;
+    if (lastPointer !== 'touch') terminal.focus();
+    say('Starting the program\u2026');
+    window.Module = {
+      arguments: args.slice(),
+      canvas: canvas,
+      terminal: terminal,
+      // The whole viewport where it holds the picture with the console over the grass; else
+      // the picture's own size, shown smaller.
+      canvasRoom: function() {
+        var room = {width: root.clientWidth, height: window.innerHeight};
+        var whole = {width: room.width, height: room.height, scale: scale};
+        var fits = room.width >= kPicture.width && candidate('over', kSmallestFont, whole, room);
+        if (fits && fits.fraction === 1) return room;
+        return {width: kPicture.width * scale, height: kPicture.height * scale};
+      },
+      fitPicture: function(size) {
+        own = size;
+        return layOut();
+      },
+      describePicture: function(label, what) {
+        canvas.setAttribute('aria-label', label);
+        news.textContent = what;
+      },
+      print: writeLine,
+      printErr: writeLine,
+      onRuntimeInitialized: function() {
+        say('');
+      },
+      onExit: function(code) {
+        ended();
+        document.body.dataset.exitCode = String(code);
+        say('The program ended with exit code ' + code + explain(code));
+      },
+      onAbort: function(what) {
+        ended();
+        say('The program stopped: ' + what);
+      },
+    };
+    // An abort also rejects the start's promise; onAbort has said why.
+    startTraktory(window.Module).catch(function() {});
+  }
+  again.addEventListener('click', start);
+
   layOut();
+  // After every deferred script, the program's too.
+  document.addEventListener('DOMContentLoaded', start);
 })();

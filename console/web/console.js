@@ -12,9 +12,14 @@ var TraktoryConsoleLibrary = {
       var terminal = Module['terminal'];
       if (!terminal) return;
       var encoder = new TextEncoder();
-      terminal.onData(function(data) {
+      var listening = terminal.onData(function(data) {
         TraktoryTerminal.typed.push({bytes: encoder.encode(data), at: performance.now()});
         if (TraktoryTerminal.resume) TraktoryTerminal.resume();
+      });
+      // The page may start the program again on the same terminal: the keys are the next
+      // run's from here on.
+      if (listening && listening.dispose) addOnExit(function() {
+        listening.dispose();
       });
     },
   },

@@ -9,10 +9,12 @@
 // picture anew (traktory_canvas_refit) whenever the room it gives the picture changes.
 
 #include <emscripten.h>
+#include <emscripten/heap.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,8 @@ void traktory_canvas_shown_size(int* width, int* height);
 // Shows `pixels` (RGBA bytes, row after row, width pixels a row): the surface in blocks, or
 // the resampled picture.
 void traktory_canvas_show(const std::uint32_t* pixels, int width, int height, bool resampled);
+// Whether the browser holds a canvas as large as the one just shown.
+bool traktory_canvas_holds();
 // Shows a rectangle of the pixels anew.
 void traktory_canvas_paint(int left, int top, int width, int height);
 // The picture in words, for the canvas's label, and what just changed, to be announced.
@@ -78,13 +82,17 @@ class WebWindow final : public Window {
             changed_.add(changed);
     }
 
-    bool open(int scale) {
+    enum class Opened { shown, no_canvas, canvas_too_large };
+
+    Opened open(int scale) {
         if (!traktory_canvas_open(canvas_.surface.width, canvas_.surface.height, scale,
                                   kWindowTitle))
-            return false;
+            return Opened::no_canvas;
         current = this;
-        refit();
-        return true;
+        show();
+        if (!traktory_canvas_holds()) return Opened::canvas_too_large;
+        paint(canvas_.surface.bounds());
+        return Opened::shown;
     }
 
     // Fills are converted like any other area: the page keeps no picture of its own.
@@ -100,6 +108,19 @@ class WebWindow final : public Window {
 
     // Converts the whole picture for the size the page now shows it at, and shows it.
     void refit() {
+        show();
+        paint(canvas_.surface.bounds());
+    }
+
+    // The same, asked by the page between the program's calls.
+    void refit_for_page() {
+        std::lock_guard guard(canvas_.lock);
+        refit();
+    }
+
+  private:
+    // Sizes the canvas and what it shows for the size the page now shows the picture at.
+    void show() {
         const Surface& surface = canvas_.surface;
         int width = 0, height = 0;
         traktory_canvas_shown_size(&width, &height);
@@ -113,16 +134,8 @@ class WebWindow final : public Window {
         }
         converted_.assign(static_cast<std::size_t>(width) * height, rgba(kDefaultPalette[0]));
         traktory_canvas_show(converted_.data(), width, height, resample_.has_value());
-        paint(surface.bounds());
     }
 
-    // The same, asked by the page between the program's calls.
-    void refit_for_page() {
-        std::lock_guard guard(canvas_.lock);
-        refit();
-    }
-
-  private:
     void paint(const Rect& area) {
         if (resample_) return paint_resampled(area);
         const Surface& surface = canvas_.surface;
@@ -157,6 +170,21 @@ class WebWindow final : public Window {
     std::vector<std::uint32_t> converted_;
 };
 
+// The surface and its pixels in the canvas's colours: at its own size, as a window that has
+// grown to hold it shows it, however small the page shows it at the start.
+constexpr std::uint64_t kBytesPerPixel = 1 + sizeof(std::uint32_t);
+
+// Whether the page's memory grows to hold the picture: the WebAssembly memory has a bound,
+// and the browser may refuse to grow it short of that. Asked of malloc, which says no where
+// the allocations that follow would end the program.
+bool memory_holds(int width, int height) {
+    const std::uint64_t bytes = kBytesPerPixel * static_cast<std::uint64_t>(width) * height;
+    if (bytes >= emscripten_get_heap_max()) return false;
+    void* room = std::malloc(static_cast<std::size_t>(bytes));
+    std::free(room);
+    return room != nullptr;
+}
+
 }  // namespace
 
 // The page's viewport is its screen: there is no framed window to compare with.
@@ -173,11 +201,27 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
         std::fprintf(stderr, "traktory: the page leaves no room for the picture\n");
         return nullptr;
     }
+    if (!memory_holds(width, height)) {
+        const double gib = static_cast<double>(kBytesPerPixel * width * height) / (1 << 30);
+        std::fprintf(stderr,
+                     "traktory: a %d x %d picture needs %.1f GiB, more memory than the page has\n",
+                     width, height, gib);
+        return nullptr;
+    }
     canvas.surface = Surface(width, height);
     auto window = std::make_unique<WebWindow>(canvas);
-    if (!window->open(choice.scale)) {
-        std::fprintf(stderr, "traktory: the page has no <canvas id=\"surface\">\n");
-        return nullptr;
+    switch (window->open(choice.scale)) {
+        case WebWindow::Opened::shown:
+            break;
+        case WebWindow::Opened::no_canvas:
+            std::fprintf(stderr, "traktory: the page has no <canvas id=\"surface\">\n");
+            return nullptr;
+        case WebWindow::Opened::canvas_too_large:
+            std::fprintf(stderr,
+                         "traktory: a %d x %d picture is larger than a canvas of this browser "
+                         "holds\n",
+                         width, height);
+            return nullptr;
     }
     return window;
 }

@@ -20,6 +20,7 @@ var TraktoryCanvasLibrary = {
     scale: 1,
     ratio: 1,         // device pixels per pixel of the bytes
     shown: null,      // the page's canvas
+    screen: null,     // the query that tells when the screen's density changes
     context: null,    // its 2D context
     scratch: null,    // a rectangle of the picture on its way to a scaled canvas
     cssSize: null,    // the size the page lays the canvas out at
@@ -71,14 +72,15 @@ var TraktoryCanvasLibrary = {
       });
     },
 
-    // Refits whenever the screen's density changes.
+    // Refits whenever the screen's density changes, until the program ends.
     watchDensity: function() {
       var c = TraktoryCanvas;
-      window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
-          .addEventListener('change', function() {
-            c.refit();
-            c.watchDensity();
-          }, {once: true});
+      c.screen = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      c.screen.addEventListener('change', c.densityChanged, {once: true});
+    },
+    densityChanged: function() {
+      TraktoryCanvas.refit();
+      TraktoryCanvas.watchDensity();
     },
   },
 
@@ -87,6 +89,22 @@ var TraktoryCanvasLibrary = {
                                     : {width: window.innerWidth, height: window.innerHeight};
     HEAP32[width >> 2] = room.width;
     HEAP32[height >> 2] = room.height;
+  },
+
+  // A canvas larger than the browser holds takes its size and stays blank (or has no
+  // context at all): a pixel drawn in its far corner of the backing store just sized does not
+  // read back (the picture, painted whole next, covers it).
+  traktory_canvas_holds: function() {
+    var c = TraktoryCanvas;
+    if (!c.context) return false;
+    var x = c.shown.width - 1, y = c.shown.height - 1;
+    c.context.fillStyle = '#fff';
+    c.context.fillRect(x, y, 1, 1);
+    try {
+      return c.context.getImageData(x, y, 1, 1).data[0] === 255;
+    } catch (error) {
+      return false;
+    }
   },
 
   traktory_canvas_open: function(width, height, scale, title) {
@@ -101,6 +119,11 @@ var TraktoryCanvasLibrary = {
     c.open = true;
     Module['refitPicture'] = c.refit;
     c.watchDensity();
+    // The page may start the program again on the same canvas: nothing of the page's holds
+    // on to this run once it has ended.
+    addOnExit(function() {
+      c.screen.removeEventListener('change', c.densityChanged);
+    });
     return true;
   },
 
@@ -128,7 +151,7 @@ var TraktoryCanvasLibrary = {
     // the page's next rendering: on one thread with the program, rendering the page copied
     // the whole canvas every 16.7 ms in the middle of the race's pauses.
     c.context = c.shown.getContext('2d', {alpha: false, desynchronized: true});
-    c.context.imageSmoothingEnabled = false;
+    if (c.context) c.context.imageSmoothingEnabled = false;
   },
 
   traktory_canvas_paint: function(left, top, width, height) {

@@ -5,12 +5,15 @@
 import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
-import { Page, browserForTests, picture, skipWithoutBrowser, waitFor } from './support.mjs';
+import {
+  Page, browserForTests, kTouchScreens, picture, skipWithoutBrowser, waitFor,
+} from './support.mjs';
 
 const skip = skipWithoutBrowser();
 
 const kPicture = { width: 1366, height: 768 };
-const kPhone = { isMobile: true, hasTouch: true };
+// A phone's screen: a touch screen where the browser emulates one, else its size alone.
+const kPhone = kTouchScreens ? { isMobile: true, hasTouch: true } : {};
 
 // The boxes of the page, its viewport and scrolled size, and the canvas's backing store.
 function layout(page) {

@@ -21,7 +21,10 @@ describe('the console', { skip }, () => {
     await page.waitForMenu();
     assert.ok(await focused(page));
     await page.page.mouse.click(600, 200);
-    await page.page.mouse.click(1000, 700);
+    // The strip beside the console, near the viewport's bottom (681 px in headless Chromium,
+    // 682 in Firefox).
+    const bottom = await page.page.evaluate(() => window.innerHeight);
+    await page.page.mouse.click(1000, bottom - 20);
     assert.ok(await focused(page));
     const size = await surfaceSize(page);
     await page.type('1');

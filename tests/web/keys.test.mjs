@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
 import {
-  Page, browserForTests, picture, skipWithoutBrowser, sleep, waitFor,
+  Page, browserForTests, kTouchScreens, picture, skipWithoutBrowser, sleep, waitFor,
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -68,7 +68,8 @@ describe('the keys on the page', { skip }, () => {
   let page;
   afterEach(() => page?.close());
 
-  test('on a touch screen: large enough to tap, and typed as the keyboard types them', async () => {
+  // Only where the browser emulates a touch screen (a skip would count as the whole suite's).
+  if (kTouchScreens) test('on a touch screen: large enough to tap, and typed as the keyboard types them', async () => {
     page = await Page.open(session.browser, session.origin.address, { viewport: kPhone });
     await page.waitForMenu();
     const boxes = await page.page.$$eval('#keys button', (buttons) =>
@@ -136,6 +137,9 @@ describe('the browser and a screen reader', { skip }, () => {
       for (const key of keys) await page.page.keyboard.down(key);
       for (const key of keys.reverse()) await page.page.keyboard.up(key);
     }
+    // Firefox takes the keyboard to its address bar, as a user would expect; a click on the
+    // picture gives it back to the console.
+    await page.page.mouse.click(600, 200);
     // Had one of them reached the menu, x would be the first character of the line.
     await page.type('x');
     await page.waitForRow(6, 'Nespravna volba');

@@ -1,6 +1,6 @@
-// What the web tests share: Chromium found and started as this machine allows, the page
-// served or opened from its file, and what a test reads back from it: the console's rows,
-// the canvas's pixels, the exit code.
+// What the web tests share: the browser (Chromium or Firefox) found and started as this
+// machine allows, the page served or opened from its file, and what a test reads back from
+// it: the console's rows, the canvas's pixels, the exit code.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,11 +26,27 @@ export const kMenu = [
   '9) koniec',
 ];
 
-// Chromium from TRAKTORY_CHROMIUM, else the first of the usual names on PATH.
-function findChromium() {
-  const chosen = process.env.TRAKTORY_CHROMIUM;
+// The browser the tests drive: TRAKTORY_BROWSER, chromium (the default) or firefox, each
+// from its own variable (TRAKTORY_CHROMIUM, TRAKTORY_FIREFOX), else the first of the usual
+// names on PATH.
+const kBrowsers = {
+  chromium: {
+    name: 'Chromium', variable: 'TRAKTORY_CHROMIUM', package: 'chromium',
+    files: ['chromium', 'chromium-browser', 'google-chrome'],
+  },
+  firefox: {
+    name: 'Firefox', variable: 'TRAKTORY_FIREFOX', package: 'firefox-esr',
+    files: ['firefox-esr', 'firefox'],
+  },
+};
+export const kBrowser = process.env.TRAKTORY_BROWSER || 'chromium';
+const kKind = kBrowsers[kBrowser];
+if (!kKind) throw new Error(`TRAKTORY_BROWSER is chromium or firefox, not ${kBrowser}`);
+
+function findBrowser() {
+  const chosen = process.env[kKind.variable];
   if (chosen) return fs.existsSync(chosen) ? chosen : null;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+  for (const name of kKind.files) {
     for (const dir of (process.env.PATH || '').split(path.delimiter)) {
       const file = path.join(dir, name);
       if (dir && fs.existsSync(file)) return file;
@@ -39,22 +55,33 @@ function findChromium() {
   return null;
 }
 
-export const kChromium = findChromium();
+const kExecutable = findBrowser();
+
+// Whether the browser emulates a touch screen: Firefox over WebDriver BiDi does not
+// (puppeteer's hasTouch and isMobile leave "(pointer: coarse)" unmatched there).
+export const kTouchScreens = kBrowser !== 'firefox';
 
 // The reason to skip the browser's tests, or false; with TRAKTORY_REQUIRE_XVFB=1 (as CI
-// sets it for every test that needs a display or a browser) a missing Chromium fails.
+// sets it for every test that needs a display or a browser) a missing browser fails.
 export function skipWithoutBrowser() {
-  if (kChromium) return false;
-  const why = process.env.TRAKTORY_CHROMIUM
-      ? `TRAKTORY_CHROMIUM names no file: ${process.env.TRAKTORY_CHROMIUM}`
-      : 'Chromium is not installed (apt-get install chromium, or set TRAKTORY_CHROMIUM)';
+  if (kExecutable) return false;
+  const chosen = process.env[kKind.variable];
+  const why = chosen ? `${kKind.variable} names no file: ${chosen}`
+                     : `${kKind.name} is not installed (apt-get install ${kKind.package}, or set ${kKind.variable})`;
   if (process.env.TRAKTORY_REQUIRE_XVFB === '1') throw new Error(why);
   return why;
 }
 
-// Headless Chromium with a profile of its own, which the machine's closed network leaves
-// alone: no background connections, no updates, no sync.
+// The headless browser with a profile of its own, which the machine's closed network leaves
+// alone: no background connections, no updates, no sync. Firefox is driven over WebDriver
+// BiDi, with puppeteer's preferences that keep it off the network.
 export async function startBrowser({ width = 1366, height = 768 } = {}) {
+  if (kBrowser === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox', protocol: 'webDriverBiDi', executablePath: kExecutable,
+      headless: true, args: [`--window-size=${width},${height}`], defaultViewport: null,
+    });
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'traktory-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -64,7 +91,7 @@ export async function startBrowser({ width = 1366, height = 768 } = {}) {
   // Chromium's sandbox refuses to run as root; users are not root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    executablePath: kChromium, headless: true, args, defaultViewport: null,
+    executablePath: kExecutable, headless: true, args, defaultViewport: null,
   });
   // Chromium may still be writing its profile as it goes.
   browser.once('disconnected', () =>
@@ -137,9 +164,11 @@ export class Page {
     if (!this.page.isClosed()) await this.page.close();
   }
 
-  // The console's visible rows, trailing blanks (written or never written) cut off.
+  // The console's visible rows, trailing blanks (written or never written) cut off; none
+  // before the page's script has set the program up.
   rows() {
     return this.page.evaluate(() => {
+      if (!window.Module) return [];
       const terminal = window.Module.terminal;
       const buffer = terminal.buffer.active;
       const rows = [];
@@ -151,6 +180,7 @@ export class Page {
 
   cursor() {
     return this.page.evaluate(() => {
+      if (!window.Module) return { row: -1, column: -1 };
       const buffer = window.Module.terminal.buffer.active;
       return { row: buffer.cursorY, column: buffer.cursorX };
     });
