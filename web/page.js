@@ -272,14 +272,15 @@
     return '.';
   }
 
-  // The terminal shows no cursor and takes no keys while no program runs.
-  function ended() {
+  // The terminal shows no cursor and takes no keys while no program runs; after a start
+  // that failed, another would fail alike.
+  function ended(played) {
     running = false;
     terminal.options.disableStdin = true;
     terminal.write('\x1b[?25l');
     terminal.blur();
-    again.hidden = false;
-    again.focus();
+    again.hidden = !played;
+    if (played) again.focus();
   }
 
   function start() {
@@ -317,12 +318,12 @@
         say('');
       },
       onExit: function(code) {
-        ended();
+        ended(code === 0);
         document.body.dataset.exitCode = String(code);
         say('The program ended with exit code ' + code + explain(code));
       },
       onAbort: function(what) {
-        ended();
+        ended(false);
         say('The program stopped: ' + what);
       },
     };

@@ -104,6 +104,7 @@ for (const how of ['served', 'file']) {
         assert.equal(await page.exitCode(), '1', query);
         assert.equal((await page.rows())[0], message, query);
         assert.match(await page.status(), /exit code 1: it could not show its picture/, query);
+        assert.equal(await page.page.$eval('#again', (button) => button.hidden), true, query);
         assert.deepEqual(page.errors, [], query);
         await page.close();
       }
