@@ -1,16 +1,20 @@
 // The page in headless Chromium, timed: a whole race against as many bare 5 ms timeouts of
 // the browser in a worker beside it, against its frames x 5 ms and against as many bare
-// sleeps of the browser in the same page after it (build-web/bench.html), the page's load
-// time to the first menu line (served and from its file), and what it transfers.
+// sleeps of the browser in the same page after it (build-web/bench/), the page's load time
+// to the first menu line (served, from its file, and served over a slow link), what it
+// transfers, and Lighthouse's scores for it, desktop and mobile.
 //   node bench/web_bench.mjs [BUILD_WEB]
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
-import zlib from 'node:zlib';
+import { pathToFileURL } from 'node:url';
 
-import { pageOrigin, startBrowser, waitFor } from '../tests/web/support.mjs';
+import { startBrowser, waitFor } from '../tests/web/support.mjs';
 import { serve } from '../web/serve.mjs';
 
-const folder = process.argv[2] || process.env.TRAKTORY_PAGE || 'build-web';
+const build = process.argv[2] || 'build-web';
+const folder = path.join(build, 'page');
+const require = createRequire(new URL('../web/package.json', import.meta.url));
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -24,7 +28,7 @@ async function raceAgainstSleeps(browser, address) {
   page.on('console', (message) => {
     if (message.text().startsWith('{')) races.push(JSON.parse(message.text()));
   });
-  await page.goto(address + 'bench.html');
+  await page.goto(address + 'index.html');
   await waitFor(() => races.length === 5, 'five races', 120000);
   // The same number of 5 ms timeouts of the browser's, chained in JavaScript.
   for (const race of races) {
@@ -48,10 +52,17 @@ async function raceAgainstSleeps(browser, address) {
               `JavaScript timeouts / (frames x 5 ms) ${fixed(ratio('timeouts', (r) => r.frames * 5), 4)}`);
 }
 
-// Milliseconds from the start of the page's navigation until the console's rows show the
-// menu's first line.
-async function loadTime(browser, address) {
+// Milliseconds from the start of the page's navigation until the page first paints, and
+// until the console's rows show the menu's first line; the page's network optionally
+// emulated (Chrome's throttling, on every request).
+async function loadTime(browser, address, link) {
   const page = await browser.newPage();
+  if (link) {
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await session.send('Network.emulateNetworkConditions', { offline: false, ...link });
+  }
   await page.evaluateOnNewDocument(() => {
     new MutationObserver((changes, observer) => {
       const rows = document.querySelector('.xterm-rows');
@@ -62,53 +73,103 @@ async function loadTime(browser, address) {
     }).observe(document, { childList: true, subtree: true, characterData: true });
   });
   await page.goto(address);
-  const ms = await waitFor(() => page.evaluate(() => window.firstMenuLine), 'the menu');
-  // The scripts, xterm.js's and the program's, have been read and run by then (the program's
-  // WebAssembly is compiled afterwards).
-  const scripts = await page.evaluate(
-      () => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+  const ms = await waitFor(() => page.evaluate(() => window.firstMenuLine), 'the menu', 60000);
+  const paint = await page.evaluate(() =>
+    performance.getEntriesByName('first-contentful-paint')[0]?.startTime);
   await page.close();
-  return { ms, scripts };
+  return { ms, paint };
 }
 
-async function loadTimes(browser, address, what) {
-  const runs = [];
-  for (let run = 0; run < 10; ++run) runs.push(await loadTime(browser, address));
-  const times = runs.map((r) => r.ms);
-  console.log(`load to the first menu line, ${what}: ${fixed(median(times))} ms median of 10 ` +
-              `(${fixed(Math.min(...times))} .. ${fixed(Math.max(...times))}); the scripts ` +
-              `read and run after ${fixed(median(runs.map((r) => r.scripts)))} ms`);
+async function loadTimes(browser, address, what, { runs = 10, link } = {}) {
+  const times = [];
+  for (let run = 0; run < runs; ++run) times.push(await loadTime(browser, address, link));
+  const menu = times.map((t) => t.ms);
+  console.log(`load to the first menu line, ${what}: ${fixed(median(menu))} ms median of ${runs} ` +
+              `(${fixed(Math.min(...menu))} .. ${fixed(Math.max(...menu))}); first paint after ` +
+              `${fixed(median(times.map((t) => t.paint)))} ms`);
 }
 
+// What the served page's files take on the wire, as Chromium asks for them.
 async function transfer(browser, address) {
   const page = await browser.newPage();
   const session = await page.createCDPSession();
   await session.send('Network.enable');
   await session.send('Network.setCacheDisabled', { cacheDisabled: true });
   let bytes = 0;
-  session.on('Network.loadingFinished', (event) => (bytes += event.encodedDataLength));
+  const encodings = {};
+  const served = new Set();
+  session.on('Network.responseReceived', (event) => {
+    if (!event.response.url.startsWith('http:')) return;
+    served.add(event.requestId);
+    const name = path.basename(new URL(event.response.url).pathname) || 'index.html';
+    encodings[name] = event.response.headers['Content-Encoding'] ||
+                      event.response.headers['content-encoding'] || 'none';
+  });
+  session.on('Network.loadingFinished', (event) => {
+    if (served.has(event.requestId)) bytes += event.encodedDataLength;
+  });
   await page.goto(address, { waitUntil: 'networkidle0' });
   await page.close();
-  const files = ['index.html', 'page.js', 'page.css', 'xterm.js', 'xterm.css', 'traktory.js'];
-  const sizes = files.map((file) => {
-    const body = fs.readFileSync(path.join(folder, file));
-    return { file, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length };
-  });
   const kb = (n) => fixed(n / 1024);
-  console.log(`transfer: ${kb(bytes)} KiB as served here, uncompressed, headers included; ` +
-              `${kb(sizes.reduce((sum, s) => sum + s.gzipped, 0))} KiB gzipped`);
-  for (const s of sizes) console.log(`  ${s.file}: ${kb(s.bytes)} KiB, ${kb(s.gzipped)} KiB gzipped`);
+  console.log(`transfer: ${kb(bytes)} KiB as served here, headers included`);
+  for (const [file, encoding] of Object.entries(encodings)) {
+    const size = (suffix) => fs.statSync(path.join(folder, file + suffix)).size;
+    console.log(`  ${file}: sent as ${encoding}; ${kb(size(''))} KiB, ` +
+                `${kb(size('.gz'))} KiB gzipped, ${kb(size('.br'))} KiB as brotli`);
+  }
 }
 
+// Lighthouse's scores, desktop and mobile (its default: a phone on a 1.6 Mbit/s, 150 ms link
+// and a CPU 4 times slower, simulated), in the same Chromium.
+async function lighthouseScores(browser, address) {
+  const { default: lighthouse, desktopConfig } = await import(require.resolve('lighthouse'));
+  const port = Number(new URL(browser.wsEndpoint()).port);
+  const categories = ['performance', 'accessibility', 'best-practices'];
+  for (const [form, config] of [['desktop', desktopConfig], ['mobile', undefined]]) {
+    const runs = [];
+    for (let run = 0; run < 3; ++run) {
+      const { lhr } = await lighthouse(address, {
+        port, logLevel: 'error', output: 'json', onlyCategories: categories,
+      }, config);
+      runs.push(lhr);
+    }
+    const score = (lhr, category) => Math.round(lhr.categories[category].score * 100);
+    const metric = (id) => fixed(median(runs.map((lhr) => lhr.audits[id].numericValue)), 0);
+    console.log(`Lighthouse ${runs[0].lighthouseVersion}, ${form} (3 runs): ` +
+                categories.map((c) => `${c} ${runs.map((lhr) => score(lhr, c)).join(', ')}`).join('; '));
+    console.log(`  median: first contentful paint ${metric('first-contentful-paint')} ms, ` +
+                `largest ${metric('largest-contentful-paint')} ms, total blocking time ` +
+                `${metric('total-blocking-time')} ms, speed index ${metric('speed-index')} ms`);
+    for (const lhr of runs.slice(0, 1)) {
+      for (const category of categories) {
+        const missed = lhr.categories[category].auditRefs
+            .map((ref) => lhr.audits[ref.id])
+            .filter((audit) => audit.score !== null && audit.score < 1 &&
+                               audit.scoreDisplayMode !== 'informative' &&
+                               audit.scoreDisplayMode !== 'notApplicable');
+        for (const audit of missed)
+          console.log(`  ${category}: ${audit.id} ${audit.score}${audit.displayValue ? ` (${audit.displayValue})` : ''}`);
+      }
+    }
+  }
+}
+
+// Chrome's "slow 4G": 150 ms on every request, 1.6 Mbit/s down, 750 kbit/s up.
+const kSlowLink = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
 const browser = await startBrowser();
+const bench = await serve(path.join(build, 'bench'));
 const { server, address } = await serve(folder);
 try {
-  await raceAgainstSleeps(browser, address);
+  await raceAgainstSleeps(browser, bench.address);
   await loadTimes(browser, address + 'index.html', 'served');
-  process.env.TRAKTORY_PAGE = folder;
-  await loadTimes(browser, (await pageOrigin('file')).address, 'from the file');
+  await loadTimes(browser, pathToFileURL(path.resolve(folder, 'index.html')).href, 'from the file');
+  await loadTimes(browser, address + 'index.html', 'served over 1.6 Mbit/s and 150 ms',
+                  { runs: 5, link: kSlowLink });
   await transfer(browser, address + 'index.html');
+  await lighthouseScores(browser, address + 'index.html');
 } finally {
   await browser.close();
   server.close();
+  bench.server.close();
 }
