@@ -10,9 +10,10 @@ set -eu
 me=install_deps.sh
 
 build="g++ cmake make libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libncurses-dev zlib1g-dev"
-# The page: Emscripten, Chromium for its tests, and Node.js with npm. A Node.js of its own
+# The page: Emscripten, Chromium and Firefox ESR for its tests, and Node.js with npm. A
+# Node.js of its own
 # (NodeSource's holds npm) conflicts with Debian's npm, which then stays out.
-web="cmake make emscripten chromium"
+web="cmake make emscripten chromium firefox-esr"
 command -v npm >/dev/null || web="$web nodejs npm"
 case "${1:-}" in
     run) packages=$build ;;

@@ -1,8 +1,10 @@
-// Opens the page in headless Chromium in a browser window of 1366 x 768, or in a viewport
-// of the size given (as a touch screen's with "touch"), types menu keys (or taps them on the
-// page's keys), waits until each has brought the menu back, and saves the page as a PNG:
+// Opens the page in a headless browser in a browser window of 1366 x 768, or in a viewport
+// of the size given (as a touch screen's with "touch", in Chromium), types menu keys (or taps
+// them on the page's keys), waits until each has brought the menu back, and saves the page as
+// a PNG:
 //   node tests/web/capture_screenshot.mjs OUTPUT.png [KEYS [WIDTHxHEIGHT [touch]]]
-// The page comes from TRAKTORY_PAGE (build-web/ by default).
+// The page comes from TRAKTORY_PAGE (build-web/page/ by default), the browser from
+// TRAKTORY_BROWSER (chromium by default, or firefox).
 import { Page, pageOrigin, startBrowser, waitFor } from './support.mjs';
 
 const [output, keys = '', size, touch] = process.argv.slice(2);

@@ -14,7 +14,7 @@ import { serve } from '../../web/serve.mjs';
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
-export const kPage = process.env.TRAKTORY_PAGE || 'build-web';
+export const kPage = process.env.TRAKTORY_PAGE || 'build-web/page';
 const kPictureDriver = process.env.TRAKTORY_PICTURE_DRIVER;
 
 export const kMenu = [
