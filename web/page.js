@@ -284,6 +284,10 @@
   }
 
   function start() {
+    if (typeof startTraktory !== 'function') {
+      say('The program did not arrive: reload the page to try again.');
+      return;
+    }
     running = true;
     again.hidden = true;
     delete document.body.dataset.exitCode;
