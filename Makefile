@@ -138,12 +138,13 @@ web-test: web-dev-deps
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 
-# The race in headless Chromium against its pauses, the page's load time and transfer size,
-# and Lighthouse's figures for the page.
+# The race in headless Chromium and Firefox against its pauses, the page's load time, its
+# transfer size, and Lighthouse's figures for it.
 web-bench: web-dev-deps
 	$(WEB_CONFIGURE) -DBUILD_TESTING=ON -DTRAKTORY_BENCHMARKS=ON
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	node bench/web_bench.mjs $(WEB_BUILD)
+	TRAKTORY_BROWSER=firefox node bench/web_bench.mjs $(WEB_BUILD)
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the end-to-end tests, every one of which runs the program or a driver with its threads.

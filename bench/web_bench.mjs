@@ -2,14 +2,16 @@
 // the browser in a worker beside it, against its frames x 5 ms and against as many bare
 // sleeps of the browser in the same page after it (build-web/bench/), the page's load time
 // to the first menu line (served, from its file, and served over a slow link), what it
-// transfers, and Lighthouse's scores for it, desktop and mobile.
-//   node bench/web_bench.mjs [BUILD_WEB]
+// transfers, and Lighthouse's scores for it, desktop and mobile. With
+// TRAKTORY_BROWSER=firefox, the race and the load in Firefox (which has no network
+// emulation nor Lighthouse).
+//   [TRAKTORY_BROWSER=firefox] node bench/web_bench.mjs [BUILD_WEB]
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { startBrowser, waitFor } from '../tests/web/support.mjs';
+import { kBrowser, startBrowser, waitFor } from '../tests/web/support.mjs';
 import { serve } from '../web/serve.mjs';
 
 const build = process.argv[2] || 'build-web';
@@ -40,7 +42,7 @@ async function raceAgainstSleeps(browser, address) {
   }
   await page.close();
   const ratio = (key, base) => median(races.map((r) => r[key] / base(r)));
-  console.log(`race in the page (median of 5 races, ${median(races.map((r) => r.frames))} frames): ` +
+  console.log(`${kBrowser}: race in the page (median of 5 races, ${median(races.map((r) => r.frames))} frames): ` +
               `${fixed(median(races.map((r) => r.race)))} ms`);
   console.log(`  race / bare 5 ms timeouts beside it (a worker's) ${fixed(ratio('race', (r) => r.beside), 4)}, ` +
               `the timeouts / (frames x 5 ms) ${fixed(ratio('beside', (r) => r.frames * 5), 4)}`);
@@ -164,10 +166,12 @@ try {
   await raceAgainstSleeps(browser, bench.address);
   await loadTimes(browser, address + 'index.html', 'served');
   await loadTimes(browser, pathToFileURL(path.resolve(folder, 'index.html')).href, 'from the file');
-  await loadTimes(browser, address + 'index.html', 'served over 1.6 Mbit/s and 150 ms',
-                  { runs: 5, link: kSlowLink });
-  await transfer(browser, address + 'index.html');
-  await lighthouseScores(browser, address + 'index.html');
+  if (kBrowser === 'chromium') {
+    await loadTimes(browser, address + 'index.html', 'served over 1.6 Mbit/s and 150 ms',
+                    { runs: 5, link: kSlowLink });
+    await transfer(browser, address + 'index.html');
+    await lighthouseScores(browser, address + 'index.html');
+  }
 } finally {
   await browser.close();
   server.close();
