@@ -47,8 +47,6 @@
   // when asked to.
   var touchOnly = window.matchMedia('(pointer: coarse) and (hover: none)').matches;
   if (!touchOnly) terminal.focus();
-  var strip = document.getElementById('strip');
-  strip.classList.add('open');
 
   // The keys with which one leaves the page or works the browser: the browser has them, the
   // menu never sees them. The other keys are the menu's, F5 and Ctrl+R too, so that a key
@@ -66,6 +64,7 @@
   var root = document.documentElement;
   var body = document.body;
   var canvas = document.getElementById('surface');
+  var strip = document.getElementById('strip');
   var consoleBox = document.getElementById('console');
   var keys = document.getElementById('keys');
   var about = document.getElementById('about');
@@ -209,9 +208,21 @@
     element.style.height = height === undefined ? '' : height + 'px';
   }
 
-  // The picture's own size in CSS pixels, and the scale; the picture the program would draw
-  // until it has opened its window.
-  var own = {width: kPicture.width * scale, height: kPicture.height * scale, scale: scale};
+  // The room the program is given for the picture: the whole viewport where it holds the
+  // picture with the console over the grass; else the picture's own size, shown smaller.
+  function pictureRoom() {
+    var room = {width: root.clientWidth, height: window.innerHeight};
+    var whole = {width: room.width, height: room.height, scale: scale};
+    var fits = room.width >= kPicture.width && candidate('over', kSmallestFont, whole, room);
+    if (fits && fits.fraction === 1) return room;
+    return {width: kPicture.width * scale, height: kPicture.height * scale};
+  }
+
+  // The picture's own size in CSS pixels, and the scale; until the program has opened its
+  // window, the picture it will draw in the room it is given.
+  var given = pictureRoom();
+  var own = {width: Math.floor(given.width / scale) * scale,
+             height: Math.floor(given.height / scale) * scale, scale: scale};
 
   // Lays the page out for the picture's own size and returns the size the picture is shown
   // at, in CSS pixels.
@@ -299,15 +310,7 @@
       arguments: args.slice(),
       canvas: canvas,
       terminal: terminal,
-      // The whole viewport where it holds the picture with the console over the grass; else
-      // the picture's own size, shown smaller.
-      canvasRoom: function() {
-        var room = {width: root.clientWidth, height: window.innerHeight};
-        var whole = {width: room.width, height: room.height, scale: scale};
-        var fits = room.width >= kPicture.width && candidate('over', kSmallestFont, whole, room);
-        if (fits && fits.fraction === 1) return room;
-        return {width: kPicture.width * scale, height: kPicture.height * scale};
-      },
+      canvasRoom: pictureRoom,
       fitPicture: function(size) {
         own = size;
         return layOut();

@@ -11,18 +11,26 @@ import {
 
 const skip = skipWithoutBrowser();
 
-// What the page shows once it is parsed, before its deferred scripts (the terminal's, the
-// page's and the program's) run: noted as the document turns interactive.
+// What the page shows once it is parsed and styled, before its deferred scripts (the
+// terminal's, the page's and the program's) have changed it: noted as the terminal's script,
+// the first, hands over its Terminal, which no deferred script runs before the page's style
+// sheets have loaded.
 function noteLoadingState() {
-  document.addEventListener('readystatechange', () => {
-    if (document.readyState !== 'interactive') return;
-    const box = (element) => element.getBoundingClientRect().toJSON();
-    const status = document.getElementById('status');
-    window.loadingState = {
-      text: status.textContent, status: box(status), about: box(document.getElementById('about')),
-      viewport: { width: window.innerWidth, height: window.innerHeight },
-      started: typeof window.Module !== 'undefined' || typeof window.Terminal !== 'undefined',
-    };
+  Object.defineProperty(window, 'Terminal', {
+    configurable: true,
+    get() {
+      return undefined;
+    },
+    set(value) {
+      const box = (element) => element.getBoundingClientRect().toJSON();
+      const status = document.getElementById('status');
+      window.loadingState = {
+        text: status.textContent, status: box(status), about: box(document.getElementById('about')),
+        viewport: { width: window.innerWidth, height: window.innerHeight },
+        started: typeof window.Module !== 'undefined',
+      };
+      Object.defineProperty(window, 'Terminal', { value, writable: true, configurable: true });
+    },
   });
 }
 
@@ -67,6 +75,10 @@ for (const how of ['served', 'file']) {
       assert.ok(state.status.top >= 0 && state.status.bottom <= state.viewport.height, what);
       await page.waitForMenu();
       assert.equal(await page.status(), '');
+      // The console's room was kept: the text beside it has not moved.
+      const about = await tab.$eval('#about', (element) => element.getBoundingClientRect().toJSON());
+      for (const side of ['left', 'top', 'bottom'])
+        assert.ok(Math.abs(about[side] - state.about[side]) <= 1, `${side}: ${JSON.stringify(about)}, ${what}`);
     });
 
     test('ends on key 9 with the browser\'s keys back, and Play again starts a fresh menu', async () => {
