@@ -174,11 +174,17 @@ class WebWindow final : public Window {
 // grown to hold it shows it, however small the page shows it at the start.
 constexpr std::uint64_t kBytesPerPixel = 1 + sizeof(std::uint32_t);
 
+// What the program allocates besides the picture, with room to spare: with 4 MiB left
+// beside a picture that took the rest (20700 x 20700, in Firefox, whose canvas holds it),
+// the start ran out of memory before the menu.
+constexpr std::uint64_t kOtherBytes = 16 << 20;
+
 // Whether the page's memory grows to hold the picture: the WebAssembly memory has a bound,
 // and the browser may refuse to grow it short of that. Asked of malloc, which says no where
 // the allocations that follow would end the program.
 bool memory_holds(int width, int height) {
-    const std::uint64_t bytes = kBytesPerPixel * static_cast<std::uint64_t>(width) * height;
+    const std::uint64_t bytes =
+        kBytesPerPixel * static_cast<std::uint64_t>(width) * height + kOtherBytes;
     if (bytes >= emscripten_get_heap_max()) return false;
     void* room = std::malloc(static_cast<std::size_t>(bytes));
     std::free(room);
