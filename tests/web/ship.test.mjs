@@ -49,8 +49,10 @@ async function browserKeysLeftAlone(page) {
   return prevented.length >= 2 && prevented.every((p) => !p);
 }
 
+// The second within 16 MiB of the page's 2 GiB, which the rest of the program needs.
 const kTooLarge = [
   ['?size=30000x30000', 'traktory: a 30000 x 30000 picture needs 4.2 GiB, more memory than the page has'],
+  ['?size=20700x20700', 'traktory: a 20700 x 20700 picture needs 2.0 GiB, more memory than the page has'],
   ['?size=32767x32767', 'traktory: a 32767 x 32767 picture needs 5.0 GiB, more memory than the page has'],
 ];
 
