@@ -329,9 +329,11 @@
         document.body.dataset.exitCode = String(code);
         say('The program ended with exit code ' + code + explain(code));
       },
+      // A fault the program did not foresee (the console then shows "Aborted()"): there is
+      // no exit code to give.
       onAbort: function(what) {
         ended(false);
-        say('The program stopped: ' + what);
+        say('The program stopped' + (what ? ': ' + what : '') + ', without an exit code.');
       },
     };
     // An abort also rejects the start's promise; onAbort has said why.
