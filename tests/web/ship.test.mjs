@@ -1,7 +1,8 @@
 // The page from its first paint to its end and a new start, served and opened from its
 // file: the loading text before any script has run, key 9 giving the page back to the
-// browser with a Play again button that starts a fresh menu in place, and sizes that the
-// options take but the page cannot hold, each with its sentence and exit code 1.
+// browser with a Play again button that starts a fresh menu in place, sizes that the
+// options take but the page cannot hold, each with its sentence and exit code 1, and one past
+// the browser's canvas limit that the page shows smaller.
 import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
@@ -124,27 +125,25 @@ for (const how of ['served', 'file']) {
       }
     });
 
-    // Past Chromium's canvas limit (16384 x 16384 pixels); a browser that holds a canvas
-    // this large shows it: its far corner reads back opaque, as a blank canvas would not.
-    test('past the browser\'s canvas limit, says so with exit code 1, or shows the picture', async () => {
+    // Past Chromium's canvas limit (16384 x 16384 pixels), yet shown: the window shows the
+    // picture smaller, on a canvas of the viewport's device pixels, which every browser holds.
+    test('past the browser\'s canvas limit, shows the picture smaller', async () => {
       const query = '?size=16385x16385';
       page = await Page.open(session.browser, session.origin.address + query);
-      const outcome = await waitFor(async () => {
-        if (await page.exitCode()) return 'exit';
-        const rows = await page.rows();
-        return rows[0] === 'menu' && 'menu';
-      }, `the page with ${query}`);
-      if (outcome === 'exit') {
-        assert.equal(await page.exitCode(), '1');
-        assert.equal((await page.rows())[0],
-                     'traktory: a 16385 x 16385 picture is larger than a canvas of this browser holds');
-      } else {
-        const corner = await page.page.evaluate(() => {
-          const canvas = document.getElementById('surface');
-          return [...canvas.getContext('2d').getImageData(canvas.width - 1, canvas.height - 1, 1, 1).data];
-        });
-        assert.equal(corner[3], 255, `the far corner is ${corner}`);
-      }
+      await page.waitForMenu();
+      assert.equal(await page.exitCode(), undefined);
+      const shown = await page.page.evaluate(() => {
+        const canvas = document.getElementById('surface');
+        const ratio = window.devicePixelRatio || 1;
+        return {
+          store: { width: canvas.width, height: canvas.height },
+          room: { width: window.innerWidth * ratio, height: window.innerHeight * ratio },
+          sky: [...canvas.getContext('2d').getImageData(canvas.width >> 1, 0, 1, 1).data],
+        };
+      });
+      const what = JSON.stringify(shown);
+      assert.ok(shown.store.width <= shown.room.width && shown.store.height <= shown.room.height, what);
+      assert.notDeepEqual(shown.sky.slice(0, 3), [0, 0, 0], what);
       assert.deepEqual(page.errors, []);
     });
   });
