@@ -120,4 +120,28 @@ describe('the page in a small window', { skip }, () => {
     assert.deepEqual(await hiddenTrack(page, kPicture), []);
     assert.deepEqual(page.errors, []);
   });
+
+  // Each start opens its window afresh: Play again fits it as the first start did, and the
+  // new run refits it on a resize.
+  test('fits the picture of a start after Play again, and again on a resize', async () => {
+    page = await Page.open(session.browser, session.origin.address,
+                           { viewport: { width: 1024, height: 600 } });
+    await page.waitForMenu();
+    await page.pressMenuKey('1');
+    await page.type('9');
+    await waitFor(() => page.exitCode(), 'the exit code');
+    await page.page.click('#again');
+    await page.waitForMenu();
+    // The new run names its own picture: the landscape without the tractor of the first.
+    const label = () => page.page.$eval('#surface', (canvas) => canvas.getAttribute('aria-label'));
+    await waitFor(async () => !/tractor/.test(await label()), 'the new landscape named');
+    await page.pressMenuKey('2');
+    const first = await assertFitted(page, '2');
+    assert.ok(first.canvas.width < kPicture.width, JSON.stringify(first));
+    await page.page.setViewport({ width: 800, height: 600 });
+    await waitFor(async () => (await layout(page)).store.width !== first.store.width,
+                  'a canvas refitted to 800 x 600');
+    await assertFitted(page, '2');
+    assert.deepEqual(page.errors, []);
+  });
 });
