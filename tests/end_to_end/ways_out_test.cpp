@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/patience.h"
 #include "tests/support/running.h"
 #include "tests/support/sanitizers.h"
 
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
 
 // The window thread once the menu is shown: the thread but the main one that waits in poll
 // (a sanitizer's own threads sleep elsewhere); "" when there is not exactly one.
-std::string window_thread(pid_t pid) {
+// The threads beside the program's that wait in poll, by their ids.
+std::vector<std::string> threads_in_poll(pid_t pid) {
     std::vector<std::string> found;
     for (const auto& task :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
@@ -195,7 +198,19 @@ std::string window_thread(pid_t pid) {
             waiting_in.find("poll") != std::string::npos)
             found.push_back(task.path().filename());
     }
-    return found.size() == 1 ? found[0] : "";
+    return found;
+}
+
+// The window thread, once it is the one thread beside the program's waiting in poll: as the
+// menu shows, the window thread may still be serving the first exposures, and the thread that
+// takes in the terminal's early bytes may not have been joined yet.
+std::string window_thread(pid_t pid) {
+    std::vector<std::string> found;
+    const bool one = wait_patiently(
+        [&] { return (found = threads_in_poll(pid)).size() == 1; },
+        every(std::chrono::milliseconds(10)), "the window thread alone waiting in poll",
+        [&] { return std::to_string(found.size()) + " threads in poll"; }, Where{});
+    return one ? found[0] : "";
 }
 
 struct ThreadFault {
