@@ -99,6 +99,10 @@ struct Placement {
     bool shared;  // the window's pixels go through shared memory
 };
 
+void PrintTo(const Placement& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SharedMemory : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(SharedMemory, TheWindowShowsOnlyTheProgramsOwnPixels) {
@@ -163,6 +167,10 @@ struct Ending {
     void (*end)(PtyProcess&);
     int signal;
 };
+
+void PrintTo(const Ending& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SegmentLeft : public ::testing::TestWithParam<Ending> {};
 

@@ -52,6 +52,10 @@ bool keeps_the_last_screen(Running& r, Place place) {
     return screen.row(6) == "Nespravna volba" && screen.row(7) == "ab" && screen.cursor_row() == 7;
 }
 
+void PrintTo(const WayOut& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WaysOut : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(WaysOut, EndAsTheyShouldAndGiveTheTerminalBack) {
@@ -138,6 +142,14 @@ struct EndingCase {
     bool core;  // the default action writes a core file
 };
 
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    if (c.signal >= SIGRTMIN)
+        *os << "real-time signal " << c.signal;
+    else
+        *os << "SIG" << sigabbrev_np(c.signal);
+    if (c.core) *os << ", with a core file";
+}
+
 class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
 
 // Every signal whose default action ends the process, at the menu: sent from outside, as the
@@ -203,6 +215,10 @@ struct ThreadFault {
     int signal;
     bool real;  // a fault of the thread's own instructions, else the signal sent to it alone
 };
+
+void PrintTo(const ThreadFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CrashOffTheMainThread : public ::testing::TestWithParam<ThreadFault> {};
 

@@ -27,6 +27,10 @@ struct ManagedCase {
     const char* quit_key;
 };
 
+void PrintTo(const ManagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnderAWindowManager : public ::testing::TestWithParam<ManagedCase> {};
 
 TEST_P(UnderAWindowManager, TheWindowTakesItsSizeAndShowsThePicture) {

@@ -51,6 +51,10 @@ struct EllipseCase {
     int rx, ry;
 };
 
+void PrintTo(const EllipseCase& c, std::ostream* os) {
+    *os << "radii " << c.rx << " x " << c.ry;
+}
+
 class Ellipse : public ::testing::TestWithParam<EllipseCase> {};
 
 TEST_P(Ellipse, CoversItsExtentWithABorderAroundAFillAndNoGap) {
