@@ -105,11 +105,15 @@ struct SurfaceCase {
     int window_width, window_height, surface_width, surface_height, scale;
 };
 
-class Surface : public ::testing::TestWithParam<SurfaceCase> {};
+void PrintTo(const SurfaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadInput : public ::testing::TestWithParam<SurfaceCase> {};
 
 // The program draws on whatever is left, at least one pixel, and the desktop's scale only
 // as far as the picture (1366 x 768) still fits; keys 1 to 4 and 9 work.
-TEST_P(Surface, IsNeverEmptyAndHoldsThePictureWhereTheScreenDoes) {
+TEST_P(BadInput, SurfaceIsNeverEmptyAndHoldsThePictureWhereTheScreenDoes) {
     REQUIRE_XVFB();
     const auto& c = GetParam();
     Program program(ProgramSetup{.width = c.screen_width,
@@ -133,7 +137,7 @@ TEST_P(Surface, IsNeverEmptyAndHoldsThePictureWhereTheScreenDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BadInput, Surface,
+    Surfaces, BadInput,
     ::testing::Values(
         SurfaceCase{"DesktopScaleOnASmallScreen",
                     1366,

@@ -1,5 +1,6 @@
 // The program on a desktop: started from a real terminal under real window managers, the
-// terminal stays in front of the window with the keyboard; and the window's icon.
+// terminal stays in front of the window and the keyboard with the terminal; and the
+// window's icon.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace {
 
 using namespace testing_support;
 
-struct Desktop {
+struct Manager {
     const char* manager;
     bool window_id;  // the terminal tells its window in WINDOWID, as xterm does
 };
@@ -23,16 +24,16 @@ struct Desktop {
 // The first row of the window that the terminal at the screen's top left leaves in sight.
 constexpr int kBelowTheTerminal = 400;
 
-void PrintTo(const Desktop& d, std::ostream* out) {
+void PrintTo(const Manager& d, std::ostream* out) {
     *out << d.manager << (d.window_id ? " with WINDOWID" : " without WINDOWID");
 }
 
-class TerminalInFront : public ::testing::TestWithParam<Desktop> {};
+class Desktop : public ::testing::TestWithParam<Manager> {};
 
 // The terminal is given the focus by its window manager, as a user's terminal has it, and the
 // program is started from it with Enter. Where WINDOWID is taken away, the terminal is found
 // as the window that had the focus.
-TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
+TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
     const auto [manager_name, window_id] = GetParam();
     REQUIRE_PROGRAMS("Xvfb", manager_name, "xterm", "xdotool");
     Xvfb server(1366, 768);
@@ -84,10 +85,10 @@ TEST_P(TerminalInFront, WithTheKeyboardOverTheWindow) {
     EXPECT_TRUE(terminal.wait_exit().exited);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, TerminalInFront,
-                         ::testing::Values(Desktop{"openbox", true}, Desktop{"openbox", false},
-                                           Desktop{"fluxbox", true}, Desktop{"fluxbox", false},
-                                           Desktop{"icewm", true}, Desktop{"icewm", false}),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
+                         ::testing::Values(Manager{"openbox", true}, Manager{"openbox", false},
+                                           Manager{"fluxbox", true}, Manager{"fluxbox", false},
+                                           Manager{"icewm", true}, Manager{"icewm", false}),
                          [](const auto& info) {
                              return std::string(info.param.manager) +
                                     (info.param.window_id ? "" : "WithoutWindowId");
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, TerminalInFront,
 
 // No terminal window to be found (the program's terminal is none of the X server's windows):
 // the window opens as it always did, in front.
-TEST(TerminalInFront, NoneFoundLeavesTheWindowAsItWas) {
+TEST(Desktop, NoTerminalFoundLeavesTheWindowAsItWas) {
     REQUIRE_PROGRAMS("Xvfb", "openbox");
     Program program(ProgramSetup{.env = {"WINDOWID=12345"}, .window_manager = "openbox"});
     ASSERT_TRUE(program.started());
@@ -105,13 +106,45 @@ TEST(TerminalInFront, NoneFoundLeavesTheWindowAsItWas) {
 
 // The taskbar's and Alt+Tab's icon: opaque images of the installed icons' sizes, each the
 // installed PNG file's pixels.
-TEST(Icon, IsTheInstalledIconsPixelForPixel) {
+TEST(Desktop, IconIsTheInstalledIconsPixelForPixel) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
     const auto icons = program.client().icons(program.window().id);
     ASSERT_FALSE(icons.empty());
     for (const auto& icon : icons) EXPECT_TRUE(is_installed_icon(icon, ICON_FOLDER));
+}
+
+// The window never takes the keyboard: what a user types keeps reaching the terminal.
+TEST(Desktop, FocusStaysWithTheTerminalTheProgramWasStartedIn) {
+    REQUIRE_PROGRAMS("Xvfb", "openbox", "xterm", "xdotool");
+    Xvfb server(1366, 768);
+    ASSERT_TRUE(server.running());
+    const std::string display = "DISPLAY=" + server.display();
+    PtyProcess manager({"/bin/sh", "-c", "exec openbox"}, {display});
+    X11Client client(server.display());
+    ASSERT_TRUE(client.wait_for_window_manager());
+    PtyProcess terminal(
+        {"/bin/sh", "-c",
+         std::string("exec xterm -geometry 80x24+0+0 -title terminal -e ") + TRAKTORY_BINARY},
+        {display});
+    const auto xterm = client.find_window("terminal");
+    ASSERT_TRUE(xterm) << terminal.output();
+    const auto window = client.find_window(traktory::kWindowTitle);
+    ASSERT_TRUE(window);
+    // The terminal stands in front of the window's top left corner.
+    ASSERT_TRUE(client.wait_for_rows(window->id, window->width, window->height,
+                                     offscreen(window->width, window->height, scene),
+                                     kBelowTheTerminal));
+    EXPECT_TRUE(client.has_focus_within(xterm->id));
+    // Key 4, typed on the keyboard, clears the window.
+    ASSERT_TRUE(xdotool(server.display(), "type --delay 50 4"));
+    EXPECT_TRUE(client.wait_for_rows(
+        window->id, window->width, window->height,
+        offscreen(window->width, window->height, [] { ClearDevice(); }), kBelowTheTerminal));
+    EXPECT_TRUE(client.has_focus_within(xterm->id));
+    ASSERT_TRUE(xdotool(server.display(), "type --delay 50 9"));
+    EXPECT_TRUE(terminal.wait_exit().exited);
 }
 
 }  // namespace

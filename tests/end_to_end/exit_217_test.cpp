@@ -36,6 +36,10 @@ bool hang_up_in_a_line(PtyProcess& p) {
     return true;
 }
 
+void PrintTo(const ConsoleFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Exit217 : public ::testing::TestWithParam<ConsoleFault> {};
 
 TEST_P(Exit217, EndsAtOnceWithAOneLineReportAndTheTerminalAsItWas) {

@@ -28,6 +28,10 @@ struct TypedAheadCase {
     std::vector<std::string> launcher = {};
 };
 
+void PrintTo(const TypedAheadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class KeysTypedAhead : public ::testing::TestWithParam<TypedAheadCase> {};
 
 TEST_P(KeysTypedAhead, AreHandledInOrder) {

@@ -11,7 +11,7 @@ namespace {
 
 using namespace testing_support;
 
-TEST(Program, ShowsTheMenuAndTheLandscape) {
+TEST(Menu, ShowsTheMenuAndTheLandscape) {
     REQUIRE_XVFB();
     for (const auto& [width, height] : {std::pair{1366, 768}, std::pair{1024, 600}}) {
         Program program(width, height);
@@ -31,7 +31,7 @@ TEST(Program, ShowsTheMenuAndTheLandscape) {
     }
 }
 
-TEST(Program, KeyFourClearsTheWindow) {
+TEST(Menu, KeyFourClearsTheWindow) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
@@ -40,7 +40,7 @@ TEST(Program, KeyFourClearsTheWindow) {
     EXPECT_TRUE(program.wait_for_menu());
 }
 
-TEST(Program, KeysOneTwoThreeDrawTheTractorsAndRunTheRace) {
+TEST(Menu, KeysOneTwoThreeDrawTheTractorsAndRunTheRace) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());

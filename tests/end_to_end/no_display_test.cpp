@@ -16,6 +16,10 @@ struct NoDisplayCase {
     const char* why;      // the line before the library's
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, SaysWhyThenTheLibrarysLinesAndEndsWithCodeOne) {

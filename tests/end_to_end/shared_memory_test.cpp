@@ -3,7 +3,6 @@
 // program's (another program's frame, or one crafted to be shown): the memory goes to the
 // server as a descriptor where the connection takes one, a segment only where the server
 // shows that it reads the program's own, and elsewhere the pixels go inside the requests.
-// No way out of the program leaves a segment behind.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -99,6 +98,10 @@ struct Placement {
     bool shared;  // the window's pixels go through shared memory
 };
 
+void PrintTo(const Placement& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SharedMemory : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(SharedMemory, TheWindowShowsOnlyTheProgramsOwnPixels) {
@@ -139,61 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"ProgramElsewhereRelayed", false, true, Occupant::none, true, false},
         Placement{"BothElsewhereIdsCollideRelayed", true, true, Occupant::frame, true, false},
         Placement{"CraftedSegmentRelayed", true, true, Occupant::crafted, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The ids of the segments in this namespace that the process created.
-std::vector<int> segments_made_by(pid_t pid) {
-    std::ifstream table("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(table, line);
-    std::vector<int> ids;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        long key = 0, size = 0;
-        int id = -1, perms = 0;
-        pid_t creator = 0;
-        fields >> key >> id >> perms >> size >> creator;
-        if (creator == pid) ids.push_back(id);
-    }
-    return ids;
-}
-
-struct Ending {
-    const char* name;
-    void (*end)(PtyProcess&);
-    int signal;
-};
-
-class SegmentLeft : public ::testing::TestWithParam<Ending> {};
-
-// Ended while it waits for the server's answer to the attach, which a slow link (100 ms each
-// way, through a relay that passes no descriptors) draws out: the segment goes with it.
-TEST_P(SegmentLeft, NoneWhenTheProgramEndsWhileTheServerAttachesIt) {
-    REQUIRE_XVFB();
-    const Ending& ending = GetParam();
-    std::optional<X11Relay> relay;
-    Program program(
-        ProgramSetup{.width = kWidth, .height = kHeight, .beside_server = [&](const Xvfb& server) {
-                         relay.emplace(server.display(), std::chrono::milliseconds(100));
-                         return std::vector<std::string>{"DISPLAY=" + relay->display()};
-                     }});
-    auto& t = program.terminal();
-    const pid_t pid = t.pid();
-    ASSERT_TRUE(t.wait_for([&] { return !segments_made_by(pid).empty(); })) << t.screen().text();
-    ending.end(t);
-    const auto status = t.wait_exit();
-    EXPECT_TRUE(status.signaled);
-    EXPECT_EQ(status.signal, ending.signal);
-    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
-    const auto left = segments_made_by(pid);
-    EXPECT_TRUE(left.empty());
-    for (int id : left) shmctl(id, IPC_RMID, nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WaysOut, SegmentLeft,
-    ::testing::Values(Ending{"Sigterm", [](PtyProcess& t) { kill(t.pid(), SIGTERM); }, SIGTERM},
-                      Ending{"CtrlC", [](PtyProcess& t) { t.send("\x03"); }, SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

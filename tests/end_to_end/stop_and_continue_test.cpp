@@ -54,6 +54,10 @@ bool goes_on(Running& r, Place place, int round) {
     return false;
 }
 
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StopAndContinue : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {

@@ -171,106 +171,107 @@ class OnADesktop {
     std::optional<Place> stood_, shown_;
 };
 
-class TerminalBeside : public ::testing::TestWithParam<Arrangement>, public OnADesktop {};
+// A way out of the program once it runs, the terminal standing aside: each checks where the
+// terminal then stands.
+using WayOut = void (*)(OnADesktop&);
 
-TEST_P(TerminalBeside, LeavesTheRaceInSightAndGoesBackAfterwards) {
-    REQUIRE_PROGRAMS("Xvfb", GetParam().manager, "dbus-run-session", "xterm", "xdotool");
-    start(GetParam());
-    if (HasFatalFailure()) return;
-    EXPECT_TRUE(client().has_focus_within(terminal_.id));
-
-    // A race typed into the terminal: its result shows on the track, whoever won. (On a screen
-    // 1366 wide the tractors end on the strip, so it is compared before the race only.)
-    ASSERT_TRUE(type("3"));
-    EXPECT_TRUE(xterm().wait_for([&] {
-        return !text_in_window(result_rows(client(), *shown_, screen_), shown_->width).empty();
+// A race typed into the terminal: its result shows on the track, whoever won. (On a screen
+// 1366 wide the tractors end on the strip, so it is compared before the race only.) Key 9
+// ends the program, and the terminal stands where it stood.
+void key_9_after_a_race(OnADesktop& d) {
+    EXPECT_TRUE(d.client().has_focus_within(d.terminal_.id));
+    ASSERT_TRUE(d.type("3"));
+    EXPECT_TRUE(d.xterm().wait_for([&] {
+        return !text_in_window(result_rows(d.client(), *d.shown_, d.screen_), d.shown_->width)
+                    .empty();
     }));
-    EXPECT_TRUE(client().has_focus_within(terminal_.id));
-
-    // Key 9 ends the program, and the terminal stands where it stood.
-    ASSERT_TRUE(type("9"));
-    EXPECT_TRUE(xterm().wait_for([&] { return !client().window_exists(window_); }));
-    EXPECT_TRUE(terminal_goes_back()) << stood_and_stands();
-    EXPECT_TRUE(desktop_->manager_running());
+    EXPECT_TRUE(d.client().has_focus_within(d.terminal_.id));
+    ASSERT_TRUE(d.type("9"));
+    EXPECT_TRUE(d.xterm().wait_for([&] { return !d.client().window_exists(d.window_); }));
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+    EXPECT_TRUE(d.desktop_->manager_running());
 }
 
-// Each manager at both screen sizes, by either start: openbox and xfwm4 centre the terminal
-// over the track, fluxbox and icewm put it at the top left, clear of it.
-INSTANTIATE_TEST_SUITE_P(Desktops, TerminalBeside,
-                         ::testing::Values(Arrangement{"openbox", 1366, 768, false},
-                                           Arrangement{"openbox", 1920, 1080, true},
-                                           Arrangement{"xfwm4", 1366, 768, true},
-                                           Arrangement{"xfwm4", 1920, 1080, false},
-                                           Arrangement{"fluxbox", 1366, 768, true},
-                                           Arrangement{"fluxbox", 1920, 1080, false},
-                                           Arrangement{"icewm", 1366, 768, false},
-                                           Arrangement{"icewm", 1920, 1080, true}),
-                         [](const auto& info) {
-                             const auto& a = info.param;
-                             return std::string(a.manager) + std::to_string(a.width) +
-                                    (a.by_launcher ? "ByLauncher" : "ByHand");
-                         });
+// The ways below start under openbox, which centres the terminal over the track.
+void stands_aside(OnADesktop& d) {
+    ASSERT_FALSE(stands_at(d.client(), d.terminal_.id, *d.stood_))
+        << "openbox left it over the track";
+}
 
-}  // namespace
+void a_signal(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    const long pid = d.client().pid_of(d.window_);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+}
 
-namespace {
+void the_window_closed(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    d.client().ask_manager_to_close(d.window_);
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+}
 
-enum class WayOut { signal, window_closed, moved_by_the_user };
+// A terminal the user has moved meanwhile stays where the user put it.
+void key_9_once_moved_by_the_user(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    const auto placed = d.client().place(d.terminal_.id);
+    ASSERT_TRUE(placed);
+    const Place moved{placed->x + 40, placed->y - 10, placed->width, placed->height, placed->frame};
+    d.client().move(d.terminal_.id, placed->frame.left + 40, placed->frame.top - 10);
+    ASSERT_TRUE(d.xterm().wait_for([&] { return stands_at(d.client(), d.terminal_.id, moved); }));
+    ASSERT_TRUE(d.type("9"));
+    EXPECT_TRUE(d.xterm().wait_for([&] { return !d.client().window_exists(d.window_); }));
+    // The manager has handled every request that came before it shows a new window.
+    const Terminal after = start_terminal(*d.desktop_, "", "after");
+    ASSERT_NE(after.id, 0u);
+    EXPECT_TRUE(stands_at(d.client(), d.terminal_.id, moved)) << d.stood_and_stands();
+}
 
-struct WayOutCase {
+struct BesideCase {
     const char* name;
-    WayOut way;
+    Arrangement arrangement;
+    WayOut way_out;
 };
 
-void PrintTo(const WayOutCase& c, std::ostream* out) {
-    *out << c.name;
+void PrintTo(const BesideCase& c, std::ostream* out) {
+    PrintTo(c.arrangement, out);
+    *out << ", " << c.name;
 }
 
-class TerminalPutBack : public ::testing::TestWithParam<WayOutCase>, public OnADesktop {};
+class TerminalBeside : public ::testing::TestWithParam<BesideCase>, public OnADesktop {};
 
-// Under openbox, which centres the terminal over the track: a signal that ends the program and
-// the window closed by the user put the terminal back too (key 9 is above); a terminal the user
-// has moved meanwhile stays where the user put it.
-TEST_P(TerminalPutBack, OnEveryWayOutUnlessTheUserMovedIt) {
-    REQUIRE_PROGRAMS("Xvfb", "openbox", "xterm", "xdotool");
-    start({"openbox", 1366, 768, false});
+TEST_P(TerminalBeside, LeavesTheRaceInSightAndGoesBackUnlessTheUserMovedIt) {
+    const auto& c = GetParam();
+    REQUIRE_PROGRAMS("Xvfb", c.arrangement.manager, "dbus-run-session", "xterm", "xdotool");
+    start(c.arrangement);
     if (HasFatalFailure()) return;
-    ASSERT_FALSE(stands_at(client(), terminal_.id, *stood_)) << "openbox left it over the track";
-    switch (GetParam().way) {
-        case WayOut::signal: {
-            const long pid = client().pid_of(window_);
-            ASSERT_GT(pid, 0);
-            ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
-            EXPECT_TRUE(terminal_goes_back()) << stood_and_stands();
-            break;
-        }
-        case WayOut::window_closed:
-            client().ask_manager_to_close(window_);
-            EXPECT_TRUE(terminal_goes_back()) << stood_and_stands();
-            break;
-        case WayOut::moved_by_the_user: {
-            const auto placed = client().place(terminal_.id);
-            ASSERT_TRUE(placed);
-            const Place moved{placed->x + 40, placed->y - 10, placed->width, placed->height,
-                              placed->frame};
-            client().move(terminal_.id, placed->frame.left + 40, placed->frame.top - 10);
-            ASSERT_TRUE(xterm().wait_for([&] { return stands_at(client(), terminal_.id, moved); }));
-            ASSERT_TRUE(type("9"));
-            EXPECT_TRUE(xterm().wait_for([&] { return !client().window_exists(window_); }));
-            // The manager has handled every request that came before it shows a new window.
-            const Terminal after = start_terminal(*desktop_, "", "after");
-            ASSERT_NE(after.id, 0u);
-            EXPECT_TRUE(stands_at(client(), terminal_.id, moved)) << stood_and_stands();
-            break;
-        }
-    }
+    c.way_out(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalPutBack,
-                         ::testing::Values(WayOutCase{"ASignal", WayOut::signal},
-                                           WayOutCase{"TheWindowClosed", WayOut::window_closed},
-                                           WayOutCase{"MovedByTheUserItStays",
-                                                      WayOut::moved_by_the_user}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr Arrangement kOpenboxByHand{"openbox", 1366, 768, false};
+
+// Each manager at both screen sizes, by either start, ended by key 9: openbox and xfwm4 centre
+// the terminal over the track, fluxbox and icewm put it at the top left, clear of it. Under
+// openbox, the other ways out too.
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, TerminalBeside,
+    ::testing::Values(BesideCase{"Key9", kOpenboxByHand, key_9_after_a_race},
+                      BesideCase{"Key9", {"openbox", 1920, 1080, true}, key_9_after_a_race},
+                      BesideCase{"Key9", {"xfwm4", 1366, 768, true}, key_9_after_a_race},
+                      BesideCase{"Key9", {"xfwm4", 1920, 1080, false}, key_9_after_a_race},
+                      BesideCase{"Key9", {"fluxbox", 1366, 768, true}, key_9_after_a_race},
+                      BesideCase{"Key9", {"fluxbox", 1920, 1080, false}, key_9_after_a_race},
+                      BesideCase{"Key9", {"icewm", 1366, 768, false}, key_9_after_a_race},
+                      BesideCase{"Key9", {"icewm", 1920, 1080, true}, key_9_after_a_race},
+                      BesideCase{"ASignal", kOpenboxByHand, a_signal},
+                      BesideCase{"TheWindowClosed", kOpenboxByHand, the_window_closed},
+                      BesideCase{"MovedByTheUserItStays", kOpenboxByHand,
+                                 key_9_once_moved_by_the_user}),
+    [](const auto& info) {
+        const auto& a = info.param.arrangement;
+        return std::string(a.manager) + std::to_string(a.width) +
+               (a.by_launcher ? "ByLauncher" : "ByHand") + info.param.name;
+    });
 
 }  // namespace

@@ -47,7 +47,7 @@ std::string latin1_locale() {
     return made_locale("en_US", "ISO-8859-1");
 }
 
-TEST(Locale, TheCLocaleGetsPlainAsciiOnly) {
+TEST(Terminal, TheCLocaleGetsPlainAsciiOnly) {
     PtyProcess p(driver("screen"), {"LC_ALL=C"});
     ASSERT_TRUE(p.wait_for_text("CR"));
     EXPECT_FALSE(has_byte_above_127(p.output()));
@@ -57,7 +57,7 @@ TEST(Locale, TheCLocaleGetsPlainAsciiOnly) {
     EXPECT_EQ(p.wait_exit().code, 0);
 }
 
-TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
+TEST(Terminal, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
     const std::string locales = latin1_locale();
     if (locales.empty()) {
         if (programs_required()) FAIL() << "localedef cannot make an ISO-8859-1 locale";
@@ -89,7 +89,7 @@ TEST(Locale, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
 
 // A character typed in an East Asian multibyte locale is one key: its code-page-437 byte, or
 // '?' for one that code page lacks.
-TEST(Locale, AMultibyteCharacterIsOneKey) {
+TEST(Terminal, AMultibyteCharacterIsOneKey) {
     const struct {
         const char* source;
         const char* charmap;
@@ -128,7 +128,7 @@ TEST(Locale, AMultibyteCharacterIsOneKey) {
     }
 }
 
-TEST(Term, ADumbTerminalGetsNoEscapeSequences) {
+TEST(Terminal, ADumbTerminalGetsNoEscapeSequences) {
     PtyProcess p(driver("screen"), {"TERM=dumb"});
     ASSERT_TRUE(p.wait_for_text("CR"));
     p.send("x");
@@ -136,7 +136,7 @@ TEST(Term, ADumbTerminalGetsNoEscapeSequences) {
     EXPECT_EQ(p.output().find('\x1b'), std::string::npos);
 }
 
-TEST(Term, TheTerminalDatabaseNamesTheKeysAndTheClear) {
+TEST(Terminal, TheTerminalDatabaseNamesTheKeysAndTheClear) {
     // A VT52 sends Esc A for Up, which elsewhere is Alt+A, and clears with Esc H Esc J.
     PtyProcess p(driver("keys"), {"TERM=vt52"});
     ASSERT_TRUE(p.wait_for_text("ready"));
@@ -157,7 +157,7 @@ TEST(Term, TheTerminalDatabaseNamesTheKeysAndTheClear) {
 
 // Function keys by the terminal database of each terminal: xterm numbers F13 .. F24 as
 // Shift+F1 .. F12, the Linux console and rxvt count Shift+F3 .. F10 as F13 .. F20.
-TEST(Term, FunctionKeysAsEachTerminalNumbersThem) {
+TEST(Terminal, FunctionKeysAsEachTerminalNumbersThem) {
     const struct {
         const char* term;
         std::vector<std::pair<std::string, std::vector<int>>> keys;
@@ -196,7 +196,7 @@ TEST(Term, FunctionKeysAsEachTerminalNumbersThem) {
     }
 }
 
-TEST(Output, ToAFileHasLinesEndedByLfAndNoEscapes) {
+TEST(Terminal, OutputToAFileHasLinesEndedByLfAndNoEscapes) {
     const std::string file = testing::TempDir() + "traktory-console-output";
     PtyProcess p({"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " screen > " + file});
     ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }, "the console to take the terminal"));
@@ -223,11 +223,15 @@ struct Emulator {
     std::vector<int> shift_f1;
 };
 
-class RealKeys : public ::testing::TestWithParam<Emulator> {};
+void PrintTo(const Emulator& emulator, std::ostream* os) {
+    *os << emulator.program;
+}
+
+class Terminal : public ::testing::TestWithParam<Emulator> {};
 
 // Real key presses (XTEST, as a keyboard makes them) into a terminal emulator running the
 // console: each key reaches ReadKey with the PC keyboard's code.
-TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
+TEST_P(Terminal, RealKeysReachTheConsoleWithThePcKeyboardsCodes) {
     const auto& emulator = GetParam();
     REQUIRE_PROGRAMS("Xvfb", "xdotool", emulator.program);
     Xvfb server(1024, 768);
@@ -281,7 +285,7 @@ TEST_P(RealKeys, ReachTheConsoleWithThePcKeyboardsCodes) {
     xdotool(server.display(), "key q");
 }
 
-INSTANTIATE_TEST_SUITE_P(Emulators, RealKeys,
+INSTANTIATE_TEST_SUITE_P(Emulators, Terminal,
                          ::testing::Values(Emulator{"xterm", {0, 84}}, Emulator{"urxvt", {0, 133}},
                                            Emulator{"st", {0, 84}}),
                          [](const auto& info) { return std::string(info.param.program); });

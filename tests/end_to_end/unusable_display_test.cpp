@@ -98,6 +98,10 @@ struct ConnectionCase {
 
 constexpr const char* kFiveDescriptors = "ulimit -n 5;";
 
+void PrintTo(const ConnectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnusableDisplay : public ::testing::TestWithParam<ConnectionCase> {};
 
 // Whatever the server does or does not say, the program says why in one line within a few

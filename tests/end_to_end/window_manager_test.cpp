@@ -1,14 +1,14 @@
 // Under a window manager the window opens maximized, its frame taking its part of the
-// screen; with a chosen size it opens as a normal window of that client size. Started where no
-// terminal window holds it, it leaves every manager unharmed.
+// screen; with a chosen size it opens as a normal window of that client size.
 
 #include <gtest/gtest.h>
 
-#include "graph/internal/window_backend.h"
-#include "tests/support/desktop.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/support/examples.h"
 #include "tests/support/program_under_test.h"
-#include "tests/support/tmux.h"
 
 namespace {
 
@@ -27,9 +27,13 @@ struct ManagedCase {
     const char* quit_key;
 };
 
-class UnderAWindowManager : public ::testing::TestWithParam<ManagedCase> {};
+void PrintTo(const ManagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-TEST_P(UnderAWindowManager, TheWindowTakesItsSizeAndShowsThePicture) {
+class WindowManager : public ::testing::TestWithParam<ManagedCase> {};
+
+TEST_P(WindowManager, TheWindowTakesItsSizeAndShowsThePicture) {
     REQUIRE_PROGRAMS("Xvfb", "openbox");
     const auto& c = GetParam();
     Program program(c.setup);
@@ -53,7 +57,7 @@ TEST_P(UnderAWindowManager, TheWindowTakesItsSizeAndShowsThePicture) {
     quits_with_zero(program, c.quit_key);
 }
 
-INSTANTIATE_TEST_SUITE_P(Openbox, UnderAWindowManager,
+INSTANTIATE_TEST_SUITE_P(Openbox, WindowManager,
                          ::testing::Values(ManagedCase{"MaximizedTheFrameTakesItsPart",
                                                        {.binary = GRAPH_DRIVER,
                                                         .ready = "drawn",
@@ -76,63 +80,5 @@ INSTANTIATE_TEST_SUITE_P(Openbox, UnderAWindowManager,
                                                        scene,
                                                        "9"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// What the program might take for its terminal where it has none.
-enum class Lure { focus_as_left, focus_on_root, window_id_of_the_manager };
-constexpr const char* kLureNames[] = {"FocusAsItLeftIt", "FocusOnTheRoot", "WindowIdOfTheManager"};
-
-struct NoTerminalWindow {
-    const char* manager;
-    Lure lure;
-};
-
-void PrintTo(const NoTerminalWindow& c, std::ostream* out) {
-    *out << c.manager << ", " << kLureNames[static_cast<int>(c.lure)];
-}
-
-class WithoutATerminalWindow : public ::testing::TestWithParam<NoTerminalWindow> {};
-
-// Started from tmux on the display (as from a script, over ssh, or from a menu without a
-// terminal), the program has no terminal window: the focus is where the manager left it (on a
-// window of its own, mostly) or on the root, or WINDOWID names the manager's own check window
-// (stale or hostile). No request of the program may name those. The manager survives the
-// window's showing and closes it when asked, as for the user's close button.
-TEST_P(WithoutATerminalWindow, TheManagerSurvivesAndClosesTheWindow) {
-    const auto [manager, lure] = GetParam();
-    REQUIRE_PROGRAMS("Xvfb", manager, "dbus-run-session", "tmux");
-    Desktop desktop(manager, 1366, 768);
-    ASSERT_TRUE(desktop.ready());
-    X11Client& client = desktop.client();
-    if (lure == Lure::focus_on_root) client.focus_root();
-    std::string command = "env -u WINDOWID";
-    if (lure == Lure::window_id_of_the_manager)
-        command += " WINDOWID=" + std::to_string(client.manager_window());
-    for (const auto& entry : desktop.env()) command += " " + quoted(entry);
-    Tmux tmux(command + " " + quoted(TRAKTORY_BINARY));
-    const auto window = client.find_window(traktory::kWindowTitle);
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(desktop.manager_running()) << desktop.manager().output();
-    client.ask_manager_to_close(window->id);
-    EXPECT_TRUE(desktop.manager().wait_for([&] { return !client.window_exists(window->id); }));
-    EXPECT_TRUE(desktop.manager_running()) << desktop.manager().output();
-}
-
-INSTANTIATE_TEST_SUITE_P(Managers, WithoutATerminalWindow,
-                         ::testing::Values(NoTerminalWindow{"openbox", Lure::focus_as_left},
-                                           NoTerminalWindow{"openbox", Lure::focus_on_root},
-                                           NoTerminalWindow{"openbox",
-                                                            Lure::window_id_of_the_manager},
-                                           NoTerminalWindow{"fluxbox", Lure::focus_as_left},
-                                           NoTerminalWindow{"fluxbox", Lure::focus_on_root},
-                                           NoTerminalWindow{"icewm", Lure::focus_as_left},
-                                           NoTerminalWindow{"icewm", Lure::focus_on_root},
-                                           NoTerminalWindow{"xfwm4", Lure::focus_as_left},
-                                           NoTerminalWindow{"xfwm4", Lure::focus_on_root},
-                                           NoTerminalWindow{"i3", Lure::focus_as_left},
-                                           NoTerminalWindow{"i3", Lure::focus_on_root}),
-                         [](const auto& info) {
-                             return std::string(info.param.manager) +
-                                    kLureNames[static_cast<int>(info.param.lure)];
-                         });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The graphics window on a private X server: the drawing library's window, driven through
-// the graph driver, pixel for pixel, repainted and handed over in time; the program's window
-// repainted through a storm of exposures.
+// the graph driver, pixel for pixel and repainted; the program's window repainted through a
+// storm of exposures.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,10 @@ struct Screen {
     int width, height;
     bool shared_memory;  // whether the server offers MIT-SHM
 };
+
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << s.width << " x " << s.height << (s.shared_memory ? "" : " without MIT-SHM");
+}
 
 class Window : public ::testing::TestWithParam<Screen> {};
 
@@ -67,65 +71,9 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
                                     (s.shared_memory ? "" : "WithoutSharedMemory");
                          });
 
-// What each call draws is with the server before the program next writes to the console,
-// and within a moment when it waits elsewhere.
-class Handover : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        REQUIRE_XVFB();
-        ASSERT_TRUE(server.running());
-        driver =
-            std::make_unique<PtyProcess>(std::vector<std::string>{GRAPH_DRIVER},
-                                         std::vector<std::string>{"DISPLAY=" + server.display()});
-        ASSERT_TRUE(driver->wait_for_text("drawn"));
-        client = std::make_unique<X11Client>(server.display());
-        window = client->find_window(traktory::kWindowTitle);
-        ASSERT_TRUE(window);
-    }
-    void TearDown() override {
-        if (driver) driver->send("\x04");
-    }
-    // Gives the order and waits for its report; the picture is read at once after it.
-    std::vector<traktory::Rgb> after(const std::string& order) {
-        driver->send(order + "\n");
-        EXPECT_TRUE(driver->wait_for_text("drawn " + order)) << order;
-        return client->pixels(window->id, 1366, 768);
-    }
-
-    Xvfb server{1366, 768};
-    std::unique_ptr<PtyProcess> driver;
-    std::unique_ptr<X11Client> client;
-    std::optional<WindowInfo> window;
-};
-
-TEST_F(Handover, AStormOfCallsIsWholeWhenTheConsoleIsWritten) {
-    EXPECT_EQ(after("storm"), offscreen(1366, 768, [] {
-                  draw_examples();
-                  draw_storm();
-              }));
-}
-
-TEST_F(Handover, AWholeRaceEndsAsTheOffscreenRace) {
-    EXPECT_EQ(after("race"), offscreen(1366, 768, [] {
-                  draw_examples();
-                  draw_race();
-              }));
-}
-
-TEST_F(Handover, ACallShowsWithinAMomentWhenTheProgramWaitsElsewhere) {
-    driver->send("quiet\n");
-    ASSERT_TRUE(driver->wait_for_text("drawn quiet"));
-    // The driver waits for ever: only the window thread's timer, a millisecond after the
-    // call, hands it over.
-    EXPECT_TRUE(client->wait_for_pixels(window->id, 1366, 768, offscreen(1366, 768, [] {
-                                            draw_examples();
-                                            draw_quiet_bar();
-                                        })));
-}
-
 // Exposures arrive all the time while the race draws: the window thread repaints from the
 // backing image under the same lock, and the picture comes out whole.
-TEST(Repaint, StormOfExposuresDuringARace) {
+TEST(Window, RepaintsThroughAStormOfExposuresDuringARace) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());

@@ -5,6 +5,7 @@
 // first), until a tractor's x0 reaches 1266.
 
 #include <cstdint>
+#include <ostream>
 
 namespace testing_support {
 
@@ -16,6 +17,11 @@ struct RaceOutcome {
     // Random(1 << 30) right after the race: the generator goes on after two steps a frame.
     std::int32_t next_random;
 };
+
+// A race as a test's listing names it: its seed and the text it ends with.
+inline void PrintTo(const RaceOutcome& race, std::ostream* os) {
+    *os << "seed " << race.seed << ": " << race.text;
+}
 
 inline constexpr RaceOutcome kRaceOutcomes[] = {
     {1, 478, 1270, 1206, 5, 3, "fialovy traktor vyhral", 29299434},

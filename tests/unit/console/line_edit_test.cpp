@@ -55,7 +55,7 @@ const EditCase kEdits[] = {
     {"control characters are stored", {typed("\x01\x09")}, "\x01\x09", 2, "\x01\x09"},
 };
 
-TEST(LineEditor, EditsAsTheKeysSay) {
+TEST(LineEdit, EditsAsTheKeysSay) {
     for (const auto& c : kEdits) {
         LineEditor editor;
         std::string echo;
@@ -71,7 +71,7 @@ TEST(LineEditor, EditsAsTheKeysSay) {
     }
 }
 
-TEST(LineEditor, EnterEndsTheLineWithCrLf) {
+TEST(LineEdit, EnterEndsTheLineWithCrLf) {
     for (const Key end : {kEnter, Key::character(10)}) {
         LineEditor editor;
         editor.feed(Key::character('x'));
@@ -82,14 +82,14 @@ TEST(LineEditor, EnterEndsTheLineWithCrLf) {
     }
 }
 
-TEST(LineEditor, FromATerminalCtrlJIsACharacterOfTheLine) {
+TEST(LineEdit, FromATerminalCtrlJIsACharacterOfTheLine) {
     LineEditor editor(LineEditor::kEnterEnds);
     for (const Key k : typed("a\nb")) EXPECT_FALSE(editor.feed(k).done);
     EXPECT_EQ(editor.line(), "a\nb");
     EXPECT_TRUE(editor.feed(kEnter).done);
 }
 
-TEST(LineEditor, StoresAtMost254CharactersButStillOverwrites) {
+TEST(LineEdit, StoresAtMost254CharactersButStillOverwrites) {
     LineEditor editor;
     std::string echo;
     for (int i = 0; i < 300; ++i) echo += editor.feed(Key::character('a' + i % 26)).echo;

@@ -70,7 +70,7 @@ TEST(TerminalText, MovesTheCursorOnlyAsTheTerminalCan) {
             << c.name;
 }
 
-TEST(TerminalCharset, NeverSendsAControlForAGlyph) {
+TEST(TerminalText, CharsetNeverSendsAControlForAGlyph) {
     // A set that would put the smiley on a C1 control byte and the heart on a C0 one.
     const auto charset = single_byte_charset(
         [](char32_t u) -> std::optional<std::uint8_t> {
@@ -84,7 +84,7 @@ TEST(TerminalCharset, NeverSendsAControlForAGlyph) {
     EXPECT_EQ(terminal_text("\x01\x03", charset, true, true), "??");
 }
 
-TEST(TerminalCharset, ReadsTypedBytesAsCodePage437) {
+TEST(TerminalText, CharsetReadsTypedBytesAsCodePage437) {
     const auto l = latin1();
     EXPECT_EQ(l.typed[0xE9 - 0x80], 130);         // e acute
     EXPECT_EQ(l.typed[0xFC - 0x80], 129);         // u umlaut

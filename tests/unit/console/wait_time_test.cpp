@@ -5,7 +5,7 @@
 namespace traktory {
 namespace {
 
-TEST(TimeUntil, IsTheTimeLeftToTheNanosecond) {
+TEST(WaitTime, TimeUntilIsTheTimeLeftToTheNanosecond) {
     using namespace std::chrono_literals;
     const auto now = std::chrono::steady_clock::time_point{} + 1h;
     const struct {

@@ -14,7 +14,7 @@ using testing_support::pixel;
 using traktory::graph_surface;
 using traktory::init_offscreen_graph;
 
-TEST(Palette, HoldsTheProgramsColoursAndTheDefaultRamp) {
+TEST(Graph, PaletteHoldsTheProgramsColoursAndTheDefaultRamp) {
     using traktory::kDefaultPalette;
     using traktory::Rgb;
     const std::pair<int, Rgb> expected[] = {

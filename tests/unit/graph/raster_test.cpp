@@ -24,7 +24,7 @@ int count(const Surface& s, std::uint8_t colour) {
     return static_cast<int>(std::count(s.pixels.begin(), s.pixels.end(), colour));
 }
 
-TEST(FillRect, PaintsTheInclusiveRectangleClippedToTheSurface) {
+TEST(Raster, FillRectPaintsTheInclusiveRectangleClippedToTheSurface) {
     struct Case {
         Rect area, expected;
     } cases[] = {
@@ -51,9 +51,13 @@ struct EllipseCase {
     int rx, ry;
 };
 
-class Ellipse : public ::testing::TestWithParam<EllipseCase> {};
+void PrintTo(const EllipseCase& c, std::ostream* os) {
+    *os << "radii " << c.rx << " x " << c.ry;
+}
 
-TEST_P(Ellipse, CoversItsExtentWithABorderAroundAFillAndNoGap) {
+class Raster : public ::testing::TestWithParam<EllipseCase> {};
+
+TEST_P(Raster, EllipseCoversItsExtentWithABorderAroundAFillAndNoGap) {
     const auto [rx, ry] = GetParam();
     Surface s(400, 400);
     const int cx = 200, cy = 200;
@@ -90,7 +94,7 @@ TEST_P(Ellipse, CoversItsExtentWithABorderAroundAFillAndNoGap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ProgramRadii, Ellipse,
+    ProgramRadii, Raster,
     ::testing::Values(EllipseCase{45, 45}, EllipseCase{50, 60}, EllipseCase{45, 150},
                       EllipseCase{45, 70}, EllipseCase{35, 150}, EllipseCase{10, 10},
                       EllipseCase{15, 15}, EllipseCase{1, 1}, EllipseCase{0, 5}, EllipseCase{7, 0}),
@@ -98,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         return "Radii" + std::to_string(info.param.rx) + "x" + std::to_string(info.param.ry);
     });
 
-TEST(FillEllipse, IsClippedAtEveryEdge) {
+TEST(Raster, FillEllipseIsClippedAtEveryEdge) {
     struct Case {
         int cx = 0, cy = 0;
         Rect expected;
@@ -120,7 +124,7 @@ TEST(FillEllipse, IsClippedAtEveryEdge) {
     }
 }
 
-TEST(Font, HasTheGivenGlyphsByteForByte) {
+TEST(Raster, FontHasTheGivenGlyphsByteForByte) {
     const std::uint8_t A[8] = {0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0x00};
     const std::uint8_t C[8] = {0x7C, 0xC6, 0xC6, 0xC0, 0xC0, 0xC6, 0x7C, 0x00};
     const std::uint8_t i[8] = {0x18, 0x00, 0x38, 0x18, 0x18, 0x18, 0x3C, 0x00};
@@ -136,7 +140,7 @@ TEST(Font, HasTheGivenGlyphsByteForByte) {
 
 using testing_support::glyph_bit;
 
-TEST(Text, HorizontalSizeTwoMakesSixteenPixelCellsFromTheAnchor) {
+TEST(Raster, TextHorizontalSizeTwoMakesSixteenPixelCellsFromTheAnchor) {
     Surface s(200, 40);
     EXPECT_EQ(draw_text(s, 10, 5, "AiC", {TextDirection::horizontal, 2}, 4), (Rect{10, 5, 57, 20}));
     for (int i = 0; i < 3; ++i)
@@ -147,7 +151,7 @@ TEST(Text, HorizontalSizeTwoMakesSixteenPixelCellsFromTheAnchor) {
     EXPECT_EQ(painted(s, 4), (Rect{10, 5, 10 + 32 + 13, 5 + 13}));
 }
 
-TEST(Text, VerticalRunsUpwardsWithGlyphsTurnedCounterClockwise) {
+TEST(Raster, TextVerticalRunsUpwardsWithGlyphsTurnedCounterClockwise) {
     Surface s(300, 500);
     const int x = 290, y = 383;  // "Ciel" at the finish strip of a 300-pixel surface
     EXPECT_EQ(draw_text(s, x, y, "Ciel", {TextDirection::vertical, 2}, 4),
@@ -161,7 +165,7 @@ TEST(Text, VerticalRunsUpwardsWithGlyphsTurnedCounterClockwise) {
         }
 }
 
-TEST(Text, AnchorOutsideTheSurfaceDrawsNothingElseClips) {
+TEST(Raster, TextAnchorOutsideTheSurfaceDrawsNothingElseClips) {
     struct Case {
         int x, y;
         TextDirection direction;
@@ -183,14 +187,14 @@ TEST(Text, AnchorOutsideTheSurfaceDrawsNothingElseClips) {
     }
 }
 
-TEST(Text, TakesAtMost255Characters) {
+TEST(Raster, TextTakesAtMost255Characters) {
     Surface s(8 * 300, 8);
     const std::string text(300, 'A');
     EXPECT_EQ(draw_text(s, 0, 0, text, {TextDirection::horizontal, 1}, 3).right, 8 * 255 - 1);
     EXPECT_EQ(painted(s, 3).right, 8 * 254 + 6);
 }
 
-TEST(Text, LeavesUnsetGlyphPixelsAlone) {
+TEST(Raster, TextLeavesUnsetGlyphPixelsAlone) {
     Surface s(16, 16);
     fill_rect(s, s.bounds(), 6);
     draw_text(s, 0, 0, "i", {TextDirection::horizontal, 2}, 0);

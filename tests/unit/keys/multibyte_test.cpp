@@ -9,7 +9,7 @@ namespace {
 
 using enum MultibyteScheme;
 
-TEST(MultibyteScheme, ByTheNameOfTheLocalesCharacterSet) {
+TEST(Multibyte, SchemeByTheNameOfTheLocalesCharacterSet) {
     const struct {
         const char* codeset;
         MultibyteScheme scheme;
@@ -27,7 +27,7 @@ TEST(MultibyteScheme, ByTheNameOfTheLocalesCharacterSet) {
     for (const auto& c : cases) EXPECT_EQ(multibyte_scheme(c.codeset), c.scheme) << c.codeset;
 }
 
-TEST(CharacterLength, ByEachSetsRules) {
+TEST(Multibyte, CharacterLengthByEachSetsRules) {
     const struct {
         MultibyteScheme scheme;
         std::string bytes;

@@ -32,11 +32,11 @@ std::vector<int> read_keys(const std::string& input, const TerminalKeyboard& key
     return codes;
 }
 
-TEST(DecodeKey, TurnsTerminalSequencesIntoPcKeyCodes) {
+TEST(TerminalKeys, DecodeKeyTurnsTerminalSequencesIntoPcKeyCodes) {
     for (const auto& c : kKeyTable) EXPECT_EQ(read_keys(c.bytes), c.codes) << c.name;
 }
 
-TEST(DecodeKey, WaitsForTheRestOfASequenceSplitAtAnyByte) {
+TEST(TerminalKeys, DecodeKeyWaitsForTheRestOfASequenceSplitAtAnyByte) {
     for (const auto& c : kKeyTable) {
         const Decoded whole = decode_key(bytes_of(c.bytes), false);
         for (std::size_t cut = 1; cut < whole.consumed; ++cut) {
@@ -51,7 +51,7 @@ TEST(DecodeKey, WaitsForTheRestOfASequenceSplitAtAnyByte) {
     }
 }
 
-TEST(DecodeKey, TakesTheTerminalsOwnSequencesFirst) {
+TEST(TerminalKeys, DecodeKeyTakesTheTerminalsOwnSequencesFirst) {
     // As a VT52 sends its cursor keys, which would otherwise be Alt with a letter.
     TerminalKeyboard vt52;
     vt52.sequences = {{"\x1b"
@@ -92,7 +92,7 @@ TEST(DecodeKey, TakesTheTerminalsOwnSequencesFirst) {
     }
 }
 
-TEST(DecodeKey, ReadsBytesAbove127InTheLocalesSingleByteSet) {
+TEST(TerminalKeys, DecodeKeyReadsBytesAbove127InTheLocalesSingleByteSet) {
     TerminalKeyboard latin1;
     latin1.typed.emplace();
     latin1.typed->fill('?');
@@ -113,7 +113,7 @@ TerminalKeyboard euc_jp() {
     return keyboard;
 }
 
-TEST(DecodeKey, ReadsACharacterOfTheLocalesMultibyteSetAsOneKey) {
+TEST(TerminalKeys, DecodeKeyReadsACharacterOfTheLocalesMultibyteSetAsOneKey) {
     const auto keyboard = euc_jp();
     const struct {
         const char* name;
@@ -140,7 +140,7 @@ TEST(DecodeKey, ReadsACharacterOfTheLocalesMultibyteSetAsOneKey) {
               DecodeStatus::incomplete);
 }
 
-TEST(TerminalInput, SeparatesBytesThatArrivedMoreThan50MillisecondsApart) {
+TEST(TerminalKeys, InputSeparatesBytesThatArrivedMoreThan50MillisecondsApart) {
     using namespace std::chrono_literals;
     const auto t0 = TerminalInput::Clock::time_point{} + 1h;
     const struct {
@@ -183,7 +183,7 @@ TEST(TerminalInput, SeparatesBytesThatArrivedMoreThan50MillisecondsApart) {
     }
 }
 
-TEST(TerminalInput, WaitsFor50MillisecondsAfterTheLastByteOfAnUnfinishedKey) {
+TEST(TerminalKeys, InputWaitsFor50MillisecondsAfterTheLastByteOfAnUnfinishedKey) {
     using namespace std::chrono_literals;
     const auto t0 = TerminalInput::Clock::time_point{} + 1h;
     TerminalInput input;
@@ -196,7 +196,7 @@ TEST(TerminalInput, WaitsFor50MillisecondsAfterTheLastByteOfAnUnfinishedKey) {
 }
 
 // A wait to the moment the decoder names ends with the key, not with another wait.
-TEST(TerminalInput, DecidesTheKeyAtTheMomentItNamed) {
+TEST(TerminalKeys, InputDecidesTheKeyAtTheMomentItNamed) {
     using namespace std::chrono_literals;
     const auto t0 = TerminalInput::Clock::time_point{} + 1h;
     for (const std::string bytes : {"\x1b", "\x1b[1;", "\xc3"}) {
@@ -209,7 +209,7 @@ TEST(TerminalInput, DecidesTheKeyAtTheMomentItNamed) {
     }
 }
 
-TEST(DecodeKey, AnEmptyInputIsIncomplete) {
+TEST(TerminalKeys, DecodeKeyAnEmptyInputIsIncomplete) {
     EXPECT_EQ(decode_key({}, true).status, DecodeStatus::incomplete);
     EXPECT_EQ(decode_key({}, false).status, DecodeStatus::incomplete);
 }

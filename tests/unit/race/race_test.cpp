@@ -21,9 +21,9 @@ void paint_scene() {
     testing_support::paint_scene(1366, 768);
 }
 
-class RaceFinish : public ::testing::TestWithParam<RaceOutcome> {};
+class Race : public ::testing::TestWithParam<RaceOutcome> {};
 
-TEST_P(RaceFinish, EndsAsWorkedOutAndWritesItsText) {
+TEST_P(Race, EndsAsWorkedOutAndWritesItsText) {
     const RaceOutcome expected = GetParam();
     ASSERT_GE(expected.frames, 244);
     paint_scene();
@@ -56,7 +56,7 @@ TEST_P(RaceFinish, EndsAsWorkedOutAndWritesItsText) {
 }
 
 // Each result once: purple wins, red wins, a draw.
-INSTANTIATE_TEST_SUITE_P(Results, RaceFinish,
+INSTANTIATE_TEST_SUITE_P(Results, Race,
                          ::testing::Values(kRaceOutcomes[0], kRaceOutcomes[1], kRaceOutcomes[5]),
                          [](const auto& info) {
                              const std::string text = info.param.text;

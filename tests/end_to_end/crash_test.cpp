@@ -1,0 +1,137 @@
+// A crash gives the terminal back as it was, on the window thread as on the program's own: a
+// fault or a fault signal there, and running out of memory. The process ends as the fault
+// would, with its core file.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/patience.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/sanitizers.h"
+#include "tests/support/signal_endings.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The threads beside the program's that wait in poll (a sanitizer's own threads sleep
+// elsewhere), by their ids.
+std::vector<std::string> threads_in_poll(pid_t pid) {
+    std::vector<std::string> found;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::string waiting_in;
+        std::getline(std::ifstream(task.path() / "wchan"), waiting_in);
+        if (task.path().filename() != std::to_string(pid) &&
+            waiting_in.find("poll") != std::string::npos)
+            found.push_back(task.path().filename());
+    }
+    return found;
+}
+
+// The window thread, once it is the one thread beside the program's waiting in poll: as the
+// menu shows, the window thread may still be serving the first exposures, and the thread that
+// takes in the terminal's early bytes may not have been joined yet. "" when that never holds.
+std::string window_thread(pid_t pid) {
+    std::vector<std::string> found;
+    const bool one = wait_patiently(
+        [&] { return (found = threads_in_poll(pid)).size() == 1; },
+        every(std::chrono::milliseconds(10)), "the window thread alone waiting in poll",
+        [&] { return std::to_string(found.size()) + " threads in poll"; }, Where{});
+    return one ? found[0] : "";
+}
+
+struct ThreadFault {
+    const char* name;
+    int signal;
+    bool real;  // a fault of the thread's own instructions, else the signal sent to it alone
+};
+
+void PrintTo(const ThreadFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Crash : public ::testing::TestWithParam<ThreadFault> {};
+
+// A crash of the window thread gives the terminal back as one of the program's thread does:
+// a real fault (gdb sets the thread's program counter to 0, as a wild jump leaves it) and
+// each fault signal sent to that thread alone. The process ends by the signal, with its core
+// file.
+TEST_P(Crash, OffTheMainThreadGivesTheTerminalBackAndEndsAsTheFaultWould) {
+    REQUIRE_XVFB();
+    const auto [name, signal, real] = GetParam();
+    if (real) {
+        REQUIRE_PROGRAMS("gdb");
+        REQUIRE_ROOT("gdb attached to the program");
+    }
+    const std::string folder = core_folder(std::string("thread-") + name);
+    const bool cores = system_writes_cores(folder);
+    Program program(ProgramSetup{.env = faults_left_to_the_program(),
+                                 .shell = "cd " + folder + " && ulimit -c unlimited &&"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.wait_for_menu());
+    auto& t = program.terminal();
+    const std::string thread = window_thread(t.pid());
+    ASSERT_FALSE(thread.empty());
+    if (real) {
+        const std::string gdb = "gdb -p " + std::to_string(t.pid()) +
+                                " -batch -nx -ex 'python [t.switch() for t in " +
+                                "gdb.selected_inferior().threads() if t.ptid[1] == " + thread +
+                                "]' -ex 'set var $pc = 0' -ex detach >/dev/null 2>&1";
+        ASSERT_EQ(std::system(gdb.c_str()), 0);
+    } else {
+        ASSERT_EQ(syscall(SYS_tgkill, t.pid(), std::stoi(thread), signal), 0);
+    }
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, signal);
+    if (cores) {
+        EXPECT_TRUE(status.core_dumped);
+    }
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowThread, Crash,
+                         ::testing::Values(ThreadFault{"JumpToZero", SIGSEGV, true},
+                                           ThreadFault{"Segv", SIGSEGV, false},
+                                           ThreadFault{"Bus", SIGBUS, false},
+                                           ThreadFault{"Fpe", SIGFPE, false},
+                                           ThreadFault{"Ill", SIGILL, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Out of memory: std::bad_alloc ends the program through abort(), with the window's picture
+// too large for the address space it may use.
+TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
+    REQUIRE_XVFB();
+    if (kAddressSanitizer || kThreadSanitizer)
+        GTEST_SKIP() << "a sanitizer's allocator cannot run under a memory limit";
+    const std::string folder = core_folder("memory");
+    const bool cores = system_writes_cores(folder);
+    Program program(
+        ProgramSetup{.args = {"--size", "32767x32767"},
+                     .shell = "cd " + folder + " && ulimit -c unlimited && ulimit -v 400000 &&"});
+    auto& t = program.terminal();
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, SIGABRT);
+    if (cores) {
+        EXPECT_TRUE(status.core_dumped);
+    }
+    EXPECT_NE(t.output().find("std::bad_alloc"), std::string::npos) << t.output();
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Every signal whose default action ends the process gives the terminal back as it was,
+// then ends the process as the signal would, with its core file where the default writes one.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/program_under_test.h"
+#include "tests/support/signal_endings.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct EndingCase {
+    int signal;
+    bool core;  // the default action writes a core file
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    if (c.signal >= SIGRTMIN)
+        *os << "real-time signal " << c.signal;
+    else
+        *os << "SIG" << sigabbrev_np(c.signal);
+    if (c.core) *os << ", with a core file";
+}
+
+class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
+
+// Every signal whose default action ends the process, at the menu: sent from outside, as the
+// kernel sends SIGSEGV and its kin for a fault, which runs the same handler. The parent is
+// the test, not an interactive shell, so nothing but the program gives the terminal back.
+TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
+    REQUIRE_XVFB();
+    const auto [signal, core] = GetParam();
+    const std::string folder = core_folder(std::to_string(signal));
+    const bool cores = system_writes_cores(folder);
+    Program program(ProgramSetup{.env = faults_left_to_the_program(),
+                                 .shell = "cd " + folder + " && ulimit -c unlimited &&"});
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    kill(t.pid(), signal);
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, signal);
+    if (cores) {
+        EXPECT_EQ(status.core_dumped, core);
+    }
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(EndingCase{SIGHUP, false}, EndingCase{SIGINT, false},
+                                           EndingCase{SIGQUIT, true}, EndingCase{SIGILL, true},
+                                           EndingCase{SIGTRAP, true}, EndingCase{SIGABRT, true},
+                                           EndingCase{SIGBUS, true}, EndingCase{SIGFPE, true},
+                                           EndingCase{SIGUSR1, false}, EndingCase{SIGSEGV, true},
+                                           EndingCase{SIGUSR2, false}, EndingCase{SIGALRM, false},
+                                           EndingCase{SIGTERM, false}, EndingCase{SIGSTKFLT, false},
+                                           EndingCase{SIGXCPU, true}, EndingCase{SIGXFSZ, true},
+                                           EndingCase{SIGVTALRM, false}, EndingCase{SIGPROF, false},
+                                           EndingCase{SIGPOLL, false}, EndingCase{SIGPWR, false},
+                                           EndingCase{SIGSYS, true}, EndingCase{SIGRTMIN, false},
+                                           EndingCase{SIGRTMAX, false}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                             const int s = info.param.signal;
+                             if (s >= SIGRTMIN) return "RT" + std::to_string(s);
+                             return std::string(sigabbrev_np(s));
+                         });
+
+}  // namespace
