@@ -2,6 +2,10 @@
 // taking in of input, the terminal's modes and signals, its database entry and the locale's
 // character set each have their own file beside this one; their state is kept in the one
 // ConsoleSession.
+//
+// It leaves none of console_backend.h's duties out; it is the one that needs them all, with a
+// terminal's bytes to time (10), its modes to give back on signals and stops (3), and the
+// locale's character set (6).
 
 #include <fcntl.h>
 #include <poll.h>

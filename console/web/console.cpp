@@ -2,6 +2,11 @@
 // xterm does and sends for each key the bytes an xterm sends, so that the terminal's text
 // and the terminal decoder serve it as they serve a real terminal. Every wait returns to the
 // browser and comes back where it left off. console.js is the terminal's side.
+//
+// Of console_backend.h's duties it leaves out taking the console over and giving it back (2
+// to 4): the page's terminal takes keys one by one, unechoed, from the page's start, and is
+// never a pipe or a file, so keys_from_terminal() is always true (8). A pause does not sleep
+// the thread (9): it returns to the browser until the deadline.
 
 #include <emscripten.h>
 

@@ -1,5 +1,9 @@
 // The console on Windows: the console window that was visible at start, written cell by
 // cell in its start-up colours, and keys from its input records.
+//
+// Of console_backend.h's duties it leaves out: the keys' arrival times (10: a console's key
+// records are whole keys, which need no times), and a character set for a file or a pipe (6:
+// the bytes go out as they are). Ctrl+C is left to the console, which ends the process (3).
 
 #include <windows.h>
 

@@ -1,9 +1,39 @@
 #pragma once
 
-// What a window backend must do: one backend per system (x11/, win32/, web/), picked by the
-// build, provides the two functions at the end of this file and the Window they return.
+// What a window backend must do. One backend per system (x11/, win32/, web/), picked by the
+// build, provides the two functions at the end of this file and the Window they return;
+// null/, the least backend that keeps the contract, has no window and serves the unit tests.
 // graph.cpp calls them; everything the drawing API promises about the window rests on what
-// is written here.
+// is written here. A new backend is a folder of graph/ (which tests/scripts/check_layers.sh
+// knows it by) whose sources graph/CMakeLists.txt picks for its system; it keeps the duties
+// below, one a line, each told in full further down, and its opening comment says which of
+// them it does not do, and why.
+//
+//  1. detect_window_mode(): say which of the maximized and the screen-sized window is larger.
+//  2. open_window(): open the window in the size the mode asks for, off the program's thread,
+//     without taking the keyboard from the terminal or console the menu is in.
+//  3. Title it kWindowTitle.
+//  4. Give it the icon drawn in choice.icon, where the system shows one (none when empty).
+//  5. Size the canvas to the client area in whole blocks of the scale, at least 1 x 1.
+//  6. Lower a scale that is the desktop's until the canvas holds the picture, down to 1.
+//  7. Show a chosen window that came out smaller than chosen resampled, on the chosen canvas.
+//  8. Move the terminal the program was started from off choice.in_sight, where it may.
+//  9. Paint the new window from the canvas and return once it has shown itself; on failure,
+//     say why where the user sees it and return nullptr.
+// 10. present(): note a changed rectangle without waiting; with no window showing, drop it.
+// 11. flush(): hand every pending change to the screen, converted from the canvas as it is
+//     now, and send it on; with nothing pending, return at once.
+// 12. Show each change no later than kLongestWait after present(), by a timer that flushes.
+// 13. Repaint every damaged area from the canvas, a canvas pixel a block of the scale.
+// 14. Hold the canvas lock whenever it uses what present() and flush() use, and never while
+//     it waits for events.
+// 15. On the close request, destroy the window and end; the program draws on, into the canvas.
+// 16. When the Window is destroyed, end, destroy the window and free what it holds; changes
+//     still pending are not shown.
+// 17. Never end the process on a failed request or a lost window system, nor wait on it
+//     without a bound; a lost one counts as closed.
+// 18. On a POSIX system, block every signal on the window thread.
+// 19. describe(): put the picture in words, where the system has a place for them.
 //
 // Two threads meet in a backend. The program's thread draws into the canvas and calls
 // present() and flush(); the backend's window thread creates the window, serves the window
@@ -14,22 +44,22 @@
 // The window thread's duties:
 // - it creates the window, with kWindowTitle as its title, in the size the mode asks for,
 //   without taking the keyboard from the terminal or console the menu is in, and sizes the
-//   canvas to the window's client area in whole blocks of the scale;
+//   canvas to the window's client area in whole blocks of the scale (duties 2, 3 and 5);
 // - it repaints every area the window system reports damaged (exposed, uncovered) from the
 //   canvas, under the canvas lock, each canvas pixel as a block of scale x scale window
-//   pixels; the picture is never drawn again from anything but the canvas;
-// - it calls flush() when the changes pending have waited kLongestWait (see present());
+//   pixels; the picture is never drawn again from anything but the canvas (13);
+// - it calls flush() when the changes pending have waited kLongestWait (see present(); 12);
 // - on the close request (the user closes the window through the window manager or the
 //   system) it destroys the window and ends; the program goes on, its later drawing updates
-//   only the canvas, and present() and flush() return at once;
+//   only the canvas, and present() and flush() return at once (15);
 // - when the Window is destroyed (at the program's exit, or when InitGraph opens another),
 //   the destructor tells it to end, it destroys the window and frees what it holds, and the
-//   destructor waits for it; changes still pending then are not shown;
+//   destructor waits for it; changes still pending then are not shown (16);
 // - it holds the canvas lock whenever it uses what present() and flush() use too (the canvas,
 //   the connection or the device context they draw through), and never while it waits for
-//   events;
+//   events (14);
 // - on a POSIX system it blocks every signal, so that signals reach the program's thread,
-//   which restores the terminal on them.
+//   which restores the terminal on them (18).
 //
 // A web page (web/) has one thread, the program's, and the browser shows the page only while
 // that thread waits. There the backend has no window thread and no timer: present() notes
@@ -43,7 +73,24 @@
 // connection) ends the process: the backend ignores the one, and after the other makes no
 // further call on the connection, not even to free it, and behaves as after the close
 // request. No call waits on the window system without a bound: one that has not moved for a
-// few seconds (on X11: read nothing, or not answered a round trip, for 3 s) counts as lost.
+// few seconds (on X11: read nothing, or not answered a round trip, for 3 s) counts as lost
+// (17).
+//
+// The window's face (duties 4 and 8): the icon is made from choice.icon, resampled to each
+// size the system's taskbar and window lists pick from (X11: _NET_WM_ICON at 16 to 128
+// pixels; Windows: the big and the small icon of the sizes the system asks for). Where the
+// system lets a program move another's window (X11, with the terminal's window known to the
+// window manager), the terminal the program was started from is moved off the in_sight areas
+// (WindowChoice, in graph.h) for the program's run, and put back at its end unless the user
+// moved it meanwhile; elsewhere the user moves it.
+//
+// The scale (duties 5 to 7): each canvas pixel shows as a block of scale x scale window
+// pixels. A scale the user chose stays; one that is the desktop's (choice.scale_from_desktop)
+// is lowered, one step at a time while above 1, until the client area in blocks holds
+// choice.picture_width x picture_height. A chosen window that the screen had no room for
+// keeps the chosen canvas, resampled by area to the client area (resample.h), and shows it at
+// whatever size the window manager gives it later. WindowThread does all three for a backend
+// with a window thread (fit_canvas, follow_client_size).
 
 #include <chrono>
 #include <cstdint>
@@ -87,7 +134,7 @@ class Window {
     // after the call (as closely as the system's timer allows): the first change after a
     // flush starts a timer of the window thread's that calls flush() when it runs out, and a
     // flush before then stops it. With no window to show it in (not yet shown, closed, its
-    // server lost) the change is dropped.
+    // server lost) the change is dropped. Duties 10 and 12.
     virtual void present(Rect changed, std::optional<std::uint8_t> fill) = 0;
 
     // Hands every change pending to the screen, converted from the canvas as it is now, and
@@ -96,10 +143,11 @@ class Window {
     // thread before every console call that waits or writes (ClrScr, Writeln, ReadKey,
     // Readln, Delay, through runtime's before_waiting), so that the console never runs ahead
     // of the picture; and on the window thread when the timer runs out. With nothing pending
-    // it returns at once, as it mostly does.
+    // it returns at once, as it mostly does. Duty 11.
     virtual void flush() = 0;
 
     // The picture in words (see describe_picture); only a web page has a place for them.
+    // Duty 19.
     virtual void describe(std::string_view /*label*/, std::string_view /*news*/) {}
 
     static constexpr std::chrono::milliseconds kLongestWait{1};
@@ -111,6 +159,7 @@ class Window {
 // display opens: open_window then says why); the connection it opens to ask is kept for
 // open_window, so that the server is not left without clients, and resetting, in between.
 // Windows compares the two client areas. A web page has only its viewport: maximized.
+// Duty 1.
 WindowMode detect_window_mode();
 
 // Starts the window thread, which opens the window in the mode (the choice: the size of a
@@ -125,7 +174,7 @@ WindowMode detect_window_mode();
 // area is the room the page gives a picture that fills it (its viewport, where that holds the
 // picture with the console over the grass; else the picture's own size, which the page then shows
 // smaller, resampled); the canvas is sized and painted at once, and again at the size the page
-// shows it at whenever that changes.
+// shows it at whenever that changes. Duties 2 to 9.
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory

@@ -7,6 +7,15 @@
 // browser's window has no room for it: then each canvas pixel is resampled from the surface
 // by area, as a desktop window smaller than the chosen size shows it. The page asks for the
 // picture anew (traktory_canvas_refit) whenever the room it gives the picture changes.
+//
+// Of window_backend.h's duties it leaves out, since a page has one thread and the browser
+// keeps its canvas: a window thread (2, 14, 18: everything runs on the program's thread), the
+// icon (4: the page has its own), lowering the desktop's scale (6: a page has no GDK_SCALE),
+// moving a terminal (8: the page lays its terminal out itself), the timer (12: a change shows
+// at the next wait, which begins with a flush), repainting damage (13: the browser keeps the
+// canvas), the close request (15: the canvas is never closed), dropping what is pending at
+// the end (16: the destructor paints it, since the page stays), and a window system to lose
+// (17).
 
 #include <emscripten.h>
 #include <emscripten/heap.h>

@@ -2,6 +2,11 @@
 // 8-bit device-independent bitmap that mirrors the canvas (a 32-bit one of the window's
 // pixels when it shows the canvas resampled). Both threads touch the bitmap and the window's
 // device context only under the canvas lock.
+//
+// Of window_backend.h's duties it leaves out: moving the console off the picture (8: the
+// console window stays where the user put it), blocking signals (18: Windows has none to
+// reach the program's thread), and the picture in words (19: a desktop window has no place
+// for them).
 
 #include <windows.h>
 

@@ -1,5 +1,8 @@
 // The graphics window on X11. All Xlib calls of both threads are made under the canvas
 // lock, so the display connection is never used by two threads at once.
+//
+// Of window_backend.h's duties it leaves out only the picture in words (19): a desktop window
+// has no place for them.
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

@@ -2,8 +2,10 @@
 # Holds every include against the layers. A file's layer is the folder it sits in, below the
 # project's root. A file may include its own layer's files and the public headers (those at
 # the top of a layer's folder) of the layers its layer builds on; everything in a layer's
-# subfolders is internal to it. Only the backends (a layer's x11/, win32/, posix/, web/
-# folders) include the system's own headers, and a backend includes no other backend.
+# subfolders is internal to it. A layer's folders other than internal/ are its backends, one
+# for each system (x11/, win32/, posix/, web/) and null/ for the unit tests, so that a new
+# one is known by its folder alone; only the backends include the system's own headers, and
+# a backend includes no other backend.
 # Tests may include any file; benchmarks and build tools the public headers and the test
 # support.
 #   check_layers.sh PROJECT_ROOT
@@ -28,7 +30,10 @@ layers="runtime keys graph console scene race app tools bench"
 # The backend a file belongs to ("graph/x11"), or nothing.
 backend_of() {
     case "$1" in
-        */x11/* | */win32/* | */posix/* | */web/*) echo "${1%/*}" ;;
+        */internal/*) ;;
+        */*/*)
+            inside=${1#*/}
+            echo "${1%%/*}/${inside%%/*}" ;;
     esac
 }
 

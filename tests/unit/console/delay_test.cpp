@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "console/crt.h"
-#include "race/race.h"
-#include "runtime/system.h"
-#include "tests/support/offscreen_render.h"
-#include "tests/support/race_outcomes.h"
 
 namespace {
 
@@ -32,19 +29,6 @@ TEST(Delay, NeverEndsEarly) {
             << "Delay(" << c.ms << ") took "
             << std::chrono::duration<double, std::milli>(shortest).count() << " ms";
     }
-}
-
-// A whole race, drawn on an offscreen surface, lasts at least its frames' pauses.
-TEST(Delay, AWholeRaceLastsAtLeastItsPauses) {
-    const auto& race = testing_support::kRaceOutcomes[0];
-    testing_support::paint_scene(1366, 768);
-    RandSeed = race.seed;
-    const auto start = Clock::now();
-    PRETEKY();
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, race.frames * std::chrono::milliseconds(CAS))
-        << race.frames << " frames took " << std::chrono::duration<double, std::milli>(took).count()
-        << " ms";
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
+#include "console/null/null_console.h"
 #include "graph/graph.h"
 #include "runtime/system.h"
 #include "tests/support/glyphs.h"
@@ -105,6 +107,23 @@ TEST(Race, ASecondRaceStartsAgainAt50) {
     PRETEKY();
     EXPECT_EQ(race_result().X, 1249);
     EXPECT_EQ(race_result().Y, 1269);
+}
+
+// A whole race, drawn on an offscreen surface, lasts at least its frames' pauses: the time it
+// took on the null console and the time that console would have slept. Its seed is one no
+// other test here takes: a seed set again to the value it has does not reseed.
+TEST(Race, LastsAtLeastItsPauses) {
+    using Clock = std::chrono::steady_clock;
+    const auto& race = kRaceOutcomes[2];
+    paint_scene();
+    RandSeed = race.seed;
+    traktory::console::null_console() = {};
+    const auto start = Clock::now();
+    PRETEKY();
+    const auto took = Clock::now() - start + traktory::console::null_console().slept;
+    EXPECT_GE(took, race.frames * std::chrono::milliseconds(CAS))
+        << race.frames << " frames took " << std::chrono::duration<double, std::milli>(took).count()
+        << " ms";
 }
 
 }  // namespace
