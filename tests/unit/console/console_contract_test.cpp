@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 
 #include "console/crt.h"
 #include "console/internal/console_backend.h"
@@ -29,6 +30,10 @@ struct Clause {
     const char* name;
     void (*holds)();
 };
+
+void PrintTo(const Clause& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const Clause kClauses[] = {
     {"D01_StartTakesOverTheConsole",

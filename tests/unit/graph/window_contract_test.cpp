@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "console/crt.h"
@@ -39,6 +40,10 @@ struct Clause {
     const char* name;
     void (*holds)();
 };
+
+void PrintTo(const Clause& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const Clause kClauses[] = {
     {"D01_DetectGraphTakesTheLargerWindow",
