@@ -41,8 +41,10 @@ void init_console() {
 
 using namespace traktory;
 
-// Each procedure that waits or writes first lets the picture drawn before it reach the
-// screen, so that the console never runs ahead of the window.
+// Each procedure that waits or writes first calls before_waiting(), which runs the graphics
+// library's hand-over (hand_over_picture in graph/graph.cpp, registered by the first
+// InitGraph): the picture drawn before it reaches the screen, so that the console never runs
+// ahead of the window.
 
 void ClrScr() {
     before_waiting();

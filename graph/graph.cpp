@@ -17,7 +17,8 @@ constexpr std::int16_t kDriver = 1;
 constexpr std::uint16_t kLastFillPattern = 12;
 constexpr std::uint16_t kMaxBuiltinSize = 10;
 
-struct GraphState {
+// What the drawing calls set and read; InitGraph starts it afresh.
+struct DrawingState {
     bool active = false;
     std::int16_t result = grOk;
     std::uint8_t colour = kWhite;
@@ -27,28 +28,36 @@ struct GraphState {
     TextStyle text;
 };
 
-GraphState state;
-WindowChoice choice;
-Canvas canvas;
-std::unique_ptr<Window> window;
+// Everything the graphics library keeps between calls, in one place.
+struct GraphSession {
+    DrawingState drawing;
+    WindowChoice choice;  // as choose_window set it, for the next InitGraph
+    // The picture, and the window that shows it: none before InitGraph, after one that
+    // failed, or for a picture drawn offscreen.
+    Canvas canvas;
+    std::unique_ptr<Window> window;
+};
+
+GraphSession session;
 
 void close_window_at_exit() {
-    window.reset();
+    session.window.reset();
 }
 
-// Before the program waits or writes to the console, what it drew reaches the screen.
-void flush_window() {
-    std::lock_guard guard(canvas.lock);
-    if (window) window->flush();
+// The hand-over: before the program waits or writes to the console, what it drew reaches the
+// screen. The console calls it through runtime's before_waiting().
+void hand_over_picture() {
+    std::lock_guard guard(session.canvas.lock);
+    if (session.window) session.window->flush();
 }
 
-void reset_state() {
-    state = GraphState{};
-    state.active = true;
+void reset_drawing() {
+    session.drawing = DrawingState{};
+    session.drawing.active = true;
 }
 
 void require_graphics() {
-    if (!state.active)
+    if (!session.drawing.active)
         fail(1, "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
 }
 
@@ -57,33 +66,34 @@ void require_graphics() {
 template <typename Paint>
 void draw(Paint paint, std::optional<std::uint8_t> fill = std::nullopt) {
     require_graphics();
-    std::lock_guard guard(canvas.lock);
-    const Rect changed = paint(canvas.surface);
-    if (window && !changed.empty()) window->present(changed, fill);
+    std::lock_guard guard(session.canvas.lock);
+    const Rect changed = paint(session.canvas.surface);
+    if (session.window && !changed.empty()) session.window->present(changed, fill);
 }
 
 std::uint8_t fill_colour() {
-    return state.fill_pattern == kEmptyFill ? state.background : state.fill_colour;
+    return session.drawing.fill_pattern == kEmptyFill ? session.drawing.background
+                                                      : session.drawing.fill_colour;
 }
 
 }  // namespace
 
 void choose_window(const WindowChoice& chosen) {
-    choice = chosen;
+    session.choice = chosen;
 }
 
 void describe_picture(std::string_view label, std::string_view news) {
-    if (window) window->describe(label, news);
+    if (session.window) session.window->describe(label, news);
 }
 
 void init_offscreen_graph(int width, int height) {
-    window.reset();
-    canvas.surface = Surface(width, height);
-    reset_state();
+    session.window.reset();
+    session.canvas.surface = Surface(width, height);
+    reset_drawing();
 }
 
 const Surface& graph_surface() {
-    return canvas.surface;
+    return session.canvas.surface;
 }
 
 }  // namespace traktory
@@ -92,57 +102,60 @@ using namespace traktory;
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
     driver = kDriver;
-    const WindowMode detected = choice.width > 0 ? WindowMode::chosen : detect_window_mode();
+    const WindowMode detected =
+        session.choice.width > 0 ? WindowMode::chosen : detect_window_mode();
     mode = static_cast<std::int16_t>(detected);
 }
 
 // Font files are never read: the built-in font serves every text, so the path is unused.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {
+    // Once, at the first InitGraph: the hand-over before every wait, the window's end at exit.
     static const bool registered =
-        (on_before_waiting(flush_window), std::atexit(close_window_at_exit) == 0);
+        (on_before_waiting(hand_over_picture), std::atexit(close_window_at_exit) == 0);
     (void)registered;
-    window.reset();
-    state.active = false;
+    session.window.reset();
+    session.drawing.active = false;
     WindowMode wanted = WindowMode::maximized;
     for (WindowMode known : {WindowMode::screen, WindowMode::chosen})
         if (mode == static_cast<std::int16_t>(known)) wanted = known;
-    window = open_window(wanted, choice, canvas);
-    if (!window) {
-        state.result = grError;
+    session.window = open_window(wanted, session.choice, session.canvas);
+    if (!session.window) {
+        session.drawing.result = grError;
         return;
     }
     driver = kDriver;
-    reset_state();
+    reset_drawing();
 }
 
 std::int16_t GraphResult() {
-    const std::int16_t result = state.result;
-    state.result = grOk;
+    const std::int16_t result = session.drawing.result;
+    session.drawing.result = grOk;
     return result;
 }
 
 std::int16_t GetMaxX() {
-    return static_cast<std::int16_t>(canvas.surface.width - 1);
+    return static_cast<std::int16_t>(session.canvas.surface.width - 1);
 }
 std::int16_t GetMaxY() {
-    return static_cast<std::int16_t>(canvas.surface.height - 1);
+    return static_cast<std::int16_t>(session.canvas.surface.height - 1);
 }
 
 void ClearDevice() {
-    draw([](Surface& s) { return fill_rect(s, s.bounds(), state.background); }, state.background);
+    draw([](Surface& s) { return fill_rect(s, s.bounds(), session.drawing.background); },
+         session.drawing.background);
 }
 
 void SetColor(std::uint16_t colour) {
-    state.colour = static_cast<std::uint8_t>(colour);
+    session.drawing.colour = static_cast<std::uint8_t>(colour);
 }
 
 void SetFillStyle(std::uint16_t pattern, std::uint16_t colour) {
     if (pattern > kLastFillPattern || colour > 255) {
-        state.result = grError;
+        session.drawing.result = grError;
         return;
     }
-    state.fill_pattern = pattern;
-    state.fill_colour = static_cast<std::uint8_t>(colour);
+    session.drawing.fill_pattern = pattern;
+    session.drawing.fill_colour = static_cast<std::uint8_t>(colour);
 }
 
 void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -151,15 +164,19 @@ void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
 }
 
 void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t ry) {
-    draw([&](Surface& s) { return fill_ellipse(s, x, y, rx, ry, state.colour, fill_colour()); });
+    draw([&](Surface& s) {
+        return fill_ellipse(s, x, y, rx, ry, session.drawing.colour, fill_colour());
+    });
 }
 
 void SetTextStyle(std::uint16_t /*font*/, std::uint16_t direction, std::uint16_t size) {
-    state.text.direction =
+    session.drawing.text.direction =
         direction == kVertical ? TextDirection::vertical : TextDirection::horizontal;
-    state.text.size = std::clamp<int>(size, 1, kMaxBuiltinSize);
+    session.drawing.text.size = std::clamp<int>(size, 1, kMaxBuiltinSize);
 }
 
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
-    draw([&](Surface& s) { return draw_text(s, x, y, text, state.text, state.colour); });
+    draw([&](Surface& s) {
+        return draw_text(s, x, y, text, session.drawing.text, session.drawing.colour);
+    });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// What every window backend shares: a thread of its own that creates the window and
+// What every desktop window backend shares: a thread of its own that creates the window and
 // reports once whether it has shown itself; the changes waiting for the screen, with the
-// timer that bounds their wait; the scale between canvas and window.
+// timer that bounds their wait. How the canvas fits the window is window_geometry.h's.
 
 #include <chrono>
 #include <cstdint>
@@ -12,15 +12,9 @@
 #include <thread>
 
 #include "graph/internal/changed_areas.h"
-#include "graph/internal/resample.h"
 #include "graph/internal/window_backend.h"
 
 namespace traktory {
-
-// An area of the window, in the window's own pixels.
-struct WindowArea {
-    int x, y, width, height;
-};
 
 class WindowThread : public Window {
   public:
@@ -39,28 +33,6 @@ class WindowThread : public Window {
     // Waits for the window thread to end; the backend's destructor tells it to end first.
     void join();
 
-    // Where an area of the canvas shows in the window: each canvas pixel as a block of
-    // scale x scale window pixels, or resampled.
-    WindowArea window_area(Rect canvas_area) const;
-    // The canvas pixels that a damaged area of the window shows.
-    Rect canvas_area(WindowArea damaged) const;
-    // The chosen client size where it fits the room a screen leaves for it, else the
-    // largest client of the same shape that fits (at least a pixel each way), to show the
-    // canvas resampled.
-    WindowArea chosen_client_within(long room_width, long room_height) const;
-    // Settles the scale for the window's client area and sizes the canvas to it, in whole
-    // blocks, never smaller than one pixel whatever the window system gave. A chosen window
-    // that came out smaller than chosen (the screen had no room for it) keeps the chosen
-    // canvas, resampled to the client area.
-    void fit_canvas(int client_width, int client_height);
-    // The side of the block that shows one canvas pixel, settled by fit_canvas.
-    int scale() const { return scale_; }
-    // A resampled window that the window manager gave another size shows the canvas at that
-    // size; whether it had to change.
-    bool follow_client_size(int client_width, int client_height);
-    // How the canvas is shown smaller than chosen; null when it is shown in blocks.
-    const Resample* resample() const { return resample_ ? &*resample_ : nullptr; }
-
     const WindowMode mode_;
     const WindowChoice choice_;
     Canvas& canvas_;
@@ -78,8 +50,6 @@ class WindowThread : public Window {
     virtual void send(const ChangedAreas& changes) = 0;
 
     ChangedAreas changed_;
-    std::optional<Resample> resample_;
-    int scale_;
     std::thread thread_;
 };
 

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "graph/internal/changed_areas.h"
-#include "graph/internal/resample.h"
 #include "graph/internal/window_backend.h"
+#include "graph/internal/window_geometry.h"
 #include "graph/palette.h"
 
 extern "C" {
@@ -71,7 +71,8 @@ WebWindow* current = nullptr;
 
 class WebWindow final : public Window {
   public:
-    explicit WebWindow(Canvas& canvas) : canvas_(canvas) {
+    WebWindow(Canvas& canvas, const WindowGeometry& geometry)
+        : canvas_(canvas), geometry_(geometry) {
         for (std::size_t i = 0; i < kDefaultPalette.size(); ++i)
             colours_[i] = rgba(kDefaultPalette[i]);
     }
@@ -130,23 +131,23 @@ class WebWindow final : public Window {
   private:
     // Sizes the canvas and what it shows for the size the page now shows the picture at.
     void show() {
-        const Surface& surface = canvas_.surface;
         int width = 0, height = 0;
         traktory_canvas_shown_size(&width, &height);
-        if (width > 0 && height > 0) {
-            resample_.emplace(surface.width, surface.height, width, height);
+        const bool smaller = width > 0 && height > 0;
+        geometry_.show_at(smaller ? std::optional<WindowSize>({width, height}) : std::nullopt);
+        if (smaller) {
             blended_.resize(static_cast<std::size_t>(width));
         } else {
-            resample_.reset();
-            width = surface.width;
-            height = surface.height;
+            width = canvas_.surface.width;
+            height = canvas_.surface.height;
         }
         converted_.assign(static_cast<std::size_t>(width) * height, rgba(kDefaultPalette[0]));
-        traktory_canvas_show(converted_.data(), width, height, resample_.has_value());
+        traktory_canvas_show(converted_.data(), width, height, smaller);
     }
 
+    // In blocks the page scales each canvas pixel itself: what it shows is the surface.
     void paint(const Rect& area) {
-        if (resample_) return paint_resampled(area);
+        if (geometry_.resample()) return paint_resampled(area);
         const Surface& surface = canvas_.surface;
         for (int y = area.top; y <= area.bottom; ++y) {
             const std::uint8_t* from = surface.row(y) + area.left;
@@ -158,11 +159,12 @@ class WebWindow final : public Window {
     }
 
     void paint_resampled(const Rect& area) {
-        const Rect shown = resample_->target_area(area);
+        const Resample& resample = *geometry_.resample();
+        const Rect shown = resample.target_area(area);
         if (shown.empty()) return;
-        const int width = resample_->target_width();
+        const int width = resample.target_width();
         for (int y = shown.top; y <= shown.bottom; ++y) {
-            resample_->row(canvas_.surface, y, shown.left, shown.right, blended_.data());
+            resample.row(canvas_.surface, y, shown.left, shown.right, blended_.data());
             std::uint32_t* to = converted_.data() + static_cast<std::size_t>(y) * width;
             for (int x = shown.left; x <= shown.right; ++x) to[x] = rgba(blended_[x - shown.left]);
         }
@@ -172,8 +174,8 @@ class WebWindow final : public Window {
     Canvas& canvas_;
     ChangedAreas changed_;
     std::array<std::uint32_t, 256> colours_;
-    // How the picture is shown smaller than its own size; none while it is shown in blocks.
-    std::optional<Resample> resample_;
+    // The canvas's size, and how the picture is shown smaller than its own size.
+    WindowGeometry geometry_;
     std::vector<Rgb> blended_;
     // What the page shows, in the canvas's colours: the surface, or the resampled picture.
     std::vector<std::uint32_t> converted_;
@@ -208,14 +210,16 @@ WindowMode detect_window_mode() {
 }
 
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas) {
-    int width = choice.width, height = choice.height;
-    if (mode != WindowMode::chosen) traktory_canvas_room(&width, &height);
-    width /= choice.scale;
-    height /= choice.scale;
-    if (width < 1 || height < 1) {
+    WindowSize client{choice.width, choice.height};
+    if (mode != WindowMode::chosen) traktory_canvas_room(&client.width, &client.height);
+    if (client.width < choice.scale || client.height < choice.scale) {
         std::fprintf(stderr, "traktory: the page leaves no room for the picture\n");
         return nullptr;
     }
+    // Shown in blocks at first: whether the page shows the picture smaller is its to say, once
+    // the canvas is open (WebWindow::show).
+    const WindowGeometry geometry(mode, choice, client);
+    const auto [width, height] = geometry.canvas();
     if (!memory_holds(width, height)) {
         const double gib = static_cast<double>(kBytesPerPixel * width * height) / (1 << 30);
         std::fprintf(stderr,
@@ -224,8 +228,8 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
         return nullptr;
     }
     canvas.surface = Surface(width, height);
-    auto window = std::make_unique<WebWindow>(canvas);
-    switch (window->open(choice.scale)) {
+    auto window = std::make_unique<WebWindow>(canvas, geometry);
+    switch (window->open(geometry.scale())) {
         case WebWindow::Opened::shown:
             break;
         case WebWindow::Opened::no_canvas:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graph/internal/changed_areas.h"
+#include "graph/internal/window_geometry.h"
 #include "graph/internal/window_thread.h"
 #include "graph/offscreen.h"
 #include "graph/palette.h"
@@ -168,7 +169,9 @@ class Win32Window final : public WindowThread {
         GetClientRect(window, &client);
         {
             std::lock_guard guard(canvas_.lock);
-            fit_canvas(client.right - client.left, client.bottom - client.top);
+            geometry_.emplace(mode_, choice_,
+                              WindowSize{client.right - client.left, client.bottom - client.top});
+            canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
             if (!create_bitmap()) return false;
             os_.window = window;
         }
@@ -238,7 +241,8 @@ class Win32Window final : public WindowThread {
         AdjustWindowRect(&frame, style, FALSE);
         const long room_width = (work.right - work.left) - (frame.right - frame.left);
         const long room_height = (work.bottom - work.top) - (frame.bottom - frame.top);
-        const WindowArea client = chosen_client_within(room_width, room_height);
+        const WindowSize client =
+            chosen_client_within({choice_.width, choice_.height}, room_width, room_height);
         RECT area{0, 0, client.width, client.height};
         AdjustWindowRect(&area, style, FALSE);
         return area;
@@ -247,7 +251,7 @@ class Win32Window final : public WindowThread {
     // Makes the bitmap that mirrors the canvas, with the palette as its colour table, and
     // copies the canvas into it; a resampled window's bitmap holds the window's own pixels.
     bool create_bitmap() {
-        if (const Resample* r = resample()) return create_resampled_bitmap(*r);
+        if (const Resample* r = geometry_->resample()) return create_resampled_bitmap(*r);
         PaletteBitmapInfo info{};
         info.header.biSize = sizeof info.header;
         info.header.biWidth = canvas_.surface.width;
@@ -295,7 +299,7 @@ class Win32Window final : public WindowThread {
     // Copies an area of the canvas into the bitmap, once GDI has finished reading it.
     void copy_to_bitmap(Rect area) {
         GdiFlush();
-        if (const Resample* r = resample()) {
+        if (const Resample* r = geometry_->resample()) {
             const Rect shown = r->target_area(area);
             std::vector<Rgb> row(static_cast<std::size_t>(shown.width()));
             for (int y = shown.top; y <= shown.bottom; ++y) {
@@ -350,8 +354,8 @@ class Win32Window final : public WindowThread {
     // the window pixels that show it from the resampled bitmap.
     void show(HDC target, Rect area) {
         if (area.empty()) return;
-        const WindowArea shown = window_area(area);
-        if (resample()) {
+        const WindowArea shown = geometry_->window_area(area);
+        if (geometry_->resample()) {
             BitBlt(target, shown.x, shown.y, shown.width, shown.height, os_.memory, shown.x,
                    shown.y, SRCCOPY);
             return;
@@ -369,13 +373,16 @@ class Win32Window final : public WindowThread {
             std::lock_guard guard(canvas_.lock);
             if (os_.memory) {
                 const RECT& r = paint.rcPaint;
-                show(target, canvas_area({r.left, r.top, r.right - r.left, r.bottom - r.top}));
+                show(target,
+                     geometry_->canvas_area({r.left, r.top, r.right - r.left, r.bottom - r.top}));
             }
         }
         EndPaint(window, &paint);
     }
 
     OsResources os_;
+    // Settled once the window has shown itself, before its bitmap is made.
+    std::optional<WindowGeometry> geometry_;
 };
 
 }  // namespace

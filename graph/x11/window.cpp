@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "graph/internal/changed_areas.h"
+#include "graph/internal/window_geometry.h"
 #include "graph/internal/window_thread.h"
 #include "graph/x11/colours.h"
 #include "graph/x11/display_failure.h"
@@ -126,7 +127,7 @@ class X11Window final : public WindowThread {
     // Fills go to the server as filled rectangles, which carry no pixels; a resampled window
     // blends their edges, so there they go as pixels too.
     void send(const ChangedAreas& changes) override {
-        if (resample()) {
+        if (geometry_->resample()) {
             for (const Fill& f : changes.fills()) repaint(f.area);
             for (const Rect& area : changes.rects()) repaint(area);
             return;
@@ -136,7 +137,7 @@ class X11Window final : public WindowThread {
         if (!os_.room->wait_for(std::min(requests, os_.room->largest_write())))
             return give_up_on_server();
         for (const Fill& f : changes.fills()) {
-            const WindowArea area = window_area(f.area);
+            const WindowArea area = geometry_->window_area(f.area);
             XSetForeground(os_.display, os_.gc, os_.sender->pixel(f.colour));
             XFillRectangle(os_.display, os_.window, os_.gc, area.x, area.y,
                            static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
@@ -227,7 +228,8 @@ class X11Window final : public WindowThread {
         const XRectangle work = work_area(display);
         const long room_width = work.width - frame.left - frame.right;
         const long room_height = work.height - frame.top - frame.bottom;
-        const WindowArea client = chosen_client_within(room_width, room_height);
+        const WindowSize client =
+            chosen_client_within({choice_.width, choice_.height}, room_width, room_height);
         return {0, 0, static_cast<unsigned short>(client.width),
                 static_cast<unsigned short>(client.height)};
     }
@@ -272,7 +274,8 @@ class X11Window final : public WindowThread {
         }
         // The window manager put the new window in front; the menu's terminal goes back there.
         if (os_.terminal != 0) stack_below(os_.display, os_.window, os_.terminal);
-        fit_canvas(os_.width, os_.height);
+        geometry_.emplace(mode_, choice_, WindowSize{os_.width, os_.height});
+        canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
         if (mode_ == WindowMode::chosen)
             fit_chosen_into_frame(static_cast<unsigned>(os_.width),
                                   static_cast<unsigned>(os_.height));
@@ -280,8 +283,9 @@ class X11Window final : public WindowThread {
         flush_requests();
         os_.sender = std::make_unique<X11ImageSender>(
             os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
-            DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, scale(), os_.window,
-            canvas_.surface, resample() == nullptr, *os_.room, os_.connected);
+            DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, geometry_->scale(),
+            os_.window, canvas_.surface, geometry_->resample() == nullptr, *os_.room,
+            os_.connected);
         return os_.connected;
     }
 
@@ -323,11 +327,11 @@ class X11Window final : public WindowThread {
         if (os_.terminal_move.follow(event)) return;
         if (event.type == ConfigureNotify) {
             os_.placement_due = os_.terminal != 0;
-            if (follow_client_size(event.xconfigure.width, event.xconfigure.height))
+            if (geometry_->follow_client_size({event.xconfigure.width, event.xconfigure.height}))
                 repaint(canvas_.surface.bounds());
         } else if (event.type == Expose) {
             const XExposeEvent& e = event.xexpose;
-            const Rect area = canvas_area({e.x, e.y, e.width, e.height});
+            const Rect area = geometry_->canvas_area({e.x, e.y, e.width, e.height});
             if (!area.empty()) repaint(area);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == os_.delete_window) {
@@ -377,7 +381,7 @@ class X11Window final : public WindowThread {
             for (const Rect& area : areas) {
                 const Rect drawn = intersect(area, canvas_.surface.bounds());
                 if (drawn.empty()) continue;
-                const WindowArea a = window_area(drawn);
+                const WindowArea a = geometry_->window_area(drawn);
                 const Rect screen = intersect(
                     {x + a.x, y + a.y, x + a.x + a.width - 1, y + a.y + a.height - 1}, window);
                 if (!screen.empty()) shown.push_back(screen);
@@ -394,7 +398,7 @@ class X11Window final : public WindowThread {
 
     // Sends a rectangle of the canvas again and flushes it to the server.
     void repaint(Rect area) {
-        const Resample* r = resample();
+        const Resample* r = geometry_->resample();
         const bool sent =
             r ? os_.sender->send(os_.gc, canvas_.surface, *r, area)
               : os_.room->wait_for(kImageBytes) && os_.sender->send(os_.gc, canvas_.surface, area);
@@ -424,6 +428,8 @@ class X11Window final : public WindowThread {
     }
 
     OsResources os_;
+    // Settled once the window has shown itself, before anything is drawn in it.
+    std::optional<WindowGeometry> geometry_;
 };
 
 }  // namespace
