@@ -1,7 +1,6 @@
 #include "graph/graph.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -49,7 +48,8 @@ void reset_state() {
 
 void require_graphics() {
     if (!state.active)
-        fail(1, "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
+        fail(kExitNoGraphics,
+             "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
 }
 
 // Paints under the canvas lock and has the window show what changed; fill: the one colour
@@ -99,7 +99,8 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
 // Font files are never read: the built-in font serves every text, so the path is unused.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {
     static const bool registered =
-        (on_before_waiting(flush_window), std::atexit(close_window_at_exit) == 0);
+        (on_before_waiting(flush_window),
+         give_back(Taken::window, {.at_exit = close_window_at_exit}), true);
     (void)registered;
     window.reset();
     state.active = false;

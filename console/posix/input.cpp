@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include "console/internal/wait_time.h"
 #include "console/posix/console_session.h"
 #include "console/posix/terminal_mode.h"
+#include "runtime/system.h"
 
 namespace traktory::console {
 namespace {
@@ -109,7 +109,7 @@ void start_early_input() {
         close(early.wake[1]);
         return;
     }
-    (void)std::atexit(stop_early_input);  // fails only when the C library is out of room
+    give_back(Taken::early_input, {.at_exit = stop_early_input});
 }
 
 void stop_early_input() {

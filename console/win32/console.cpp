@@ -4,12 +4,12 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/internal/console_backend.h"
 #include "keys/key_records.h"
+#include "runtime/system.h"
 
 namespace traktory::console {
 namespace {
@@ -140,7 +140,7 @@ void start() {
         SetConsoleMode(session.input,
                        (session.original_input_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
                            ENABLE_PROCESSED_INPUT);
-        (void)std::atexit(restore_mode);  // fails only when the C library is out of room
+        give_back(Taken::terminal_modes, {.at_exit = restore_mode});
     }
 }
 

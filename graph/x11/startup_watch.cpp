@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "graph/x11/display_failure.h"
 #include "graph/x11/thread_signals.h"
 #include "runtime/system.h"
 
@@ -78,10 +79,9 @@ void StartupWatch::watch() {
             std::chrono::steady_clock::now() >= deadline_) {
             // The thread that waits on the server cannot be woken; the program ends from here.
             if (error_output_ >= 0) dup2(error_output_, STDERR_FILENO);
-            fail_at_once(
-                1,
-                "traktory: the X server stopped answering while the window was being made\n"
-                "Window creation failed");
+            fail_at_once(kExitNoGraphics,
+                         window_creation_failure(
+                             "the X server stopped answering while the window was being made"));
         }
     }
 }
