@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -13,6 +12,7 @@
 #include "console/internal/terminal_charset.h"
 #include "console/internal/terminal_text.h"
 #include "keys/terminal_keys.h"
+#include "runtime/deadline.h"
 
 extern "C" {
 // Hands bytes to the page's terminal; false when the page has none.
@@ -72,12 +72,7 @@ std::optional<Key> read_key() {
         const auto next = input.next(now);
         if (next.key) return next.key;
         // Without a key begun, wait for one without limit.
-        int timeout_ms = -1;
-        if (next.wait_until)
-            timeout_ms = std::max(
-                0,
-                static_cast<int>(
-                    std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count()));
+        const int timeout_ms = next.wait_until ? milliseconds_until(*next.wait_until, now) : -1;
         if (!traktory_console_wait(timeout_ms)) {
             error_text = "the page has no terminal";
             return std::nullopt;
@@ -92,8 +87,7 @@ bool keys_from_terminal() {
 // Keys typed meanwhile wait in the page with the time they arrived.
 void pause_until(Clock::time_point deadline) {
     for (auto now = Clock::now(); now < deadline; now = Clock::now())
-        emscripten_sleep(static_cast<unsigned>(
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+        emscripten_sleep(static_cast<unsigned>(milliseconds_until(deadline, now)));
 }
 
 std::string last_error() {

@@ -9,6 +9,7 @@
 
 #include "console/internal/console_backend.h"
 #include "keys/key_records.h"
+#include "runtime/deadline.h"
 #include "runtime/system.h"
 
 namespace traktory::console {
@@ -208,8 +209,7 @@ bool keys_from_terminal() {
 void pause_until(std::chrono::steady_clock::time_point deadline) {
     using std::chrono::steady_clock;
     for (auto now = steady_clock::now(); now < deadline; now = steady_clock::now())
-        Sleep(static_cast<DWORD>(
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+        Sleep(static_cast<DWORD>(milliseconds_until(deadline, now)));
 }
 
 std::string last_error() {
