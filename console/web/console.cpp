@@ -30,24 +30,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The page's terminal is an xterm that speaks UTF-8 and knows no other keys.
-const TerminalCharset charset = utf8_charset();
-TerminalInput input;
-std::string error_text;
+// Everything the console keeps from the start to the end of the page's program.
+struct ConsoleSession {
+    // The page's terminal is an xterm that speaks UTF-8 and knows no other keys.
+    TerminalCharset charset = utf8_charset();
+    TerminalInput input;  // what was typed, with the time each piece arrived
+    // Why the last call failed.
+    std::string error_text;
+} session;
 
 // Takes in what was typed, each piece with the time it arrived.
 void take_typed() {
     std::uint8_t bytes[256];
     double age_ms = 0;
     for (int length; (length = traktory_console_take(bytes, sizeof bytes, &age_ms)) >= 0;)
-        input.add({bytes, static_cast<std::size_t>(length)},
-                  Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double, std::milli>(age_ms)));
+        session.input.add({bytes, static_cast<std::size_t>(length)},
+                          Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(age_ms)));
 }
 
 bool write_bytes(const std::string& bytes) {
     if (traktory_console_write(bytes.data(), static_cast<int>(bytes.size()))) return true;
-    error_text = "the page has no terminal";
+    session.error_text = "the page has no terminal";
     return false;
 }
 
@@ -62,19 +66,19 @@ bool clear() {
 }
 
 bool write(std::string_view text) {
-    return write_bytes(terminal_text(text, charset, true, true));
+    return write_bytes(terminal_text(text, session.charset, true, true));
 }
 
 std::optional<Key> read_key() {
     for (;;) {
         take_typed();
         const auto now = Clock::now();
-        const auto next = input.next(now);
+        const auto next = session.input.next(now);
         if (next.key) return next.key;
         // Without a key begun, wait for one without limit.
         const int timeout_ms = next.wait_until ? milliseconds_until(*next.wait_until, now) : -1;
         if (!traktory_console_wait(timeout_ms)) {
-            error_text = "the page has no terminal";
+            session.error_text = "the page has no terminal";
             return std::nullopt;
         }
     }
@@ -91,7 +95,7 @@ void pause_until(Clock::time_point deadline) {
 }
 
 std::string last_error() {
-    return error_text;
+    return session.error_text;
 }
 
 }  // namespace traktory::console
