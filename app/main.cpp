@@ -24,9 +24,8 @@ namespace {
 // --help and --version on standard output: a write that fails is the terminal failing.
 int print(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
-        traktory::fail(
-            217, std::string("Runtime error 217: console output failed: ") + std::strerror(errno));
-    return 0;
+        traktory::fail_console("output", std::strerror(errno));
+    return traktory::kExitDone;
 }
 
 }  // namespace
@@ -37,7 +36,8 @@ constexpr int kPictureWidth = 1366, kPictureHeight = 768;
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0), argv + argc);
     const auto [options, error] = parse_options(args, std::getenv("GDK_SCALE"));
-    if (!error.empty()) traktory::fail(2, "traktory: " + error + "\n" + usage_line());
+    if (!error.empty())
+        traktory::fail(traktory::kExitUsage, "traktory: " + error + "\n" + usage_line());
     if (options.help) return print(help_text());
     if (options.version) return print("traktory " TRAKTORY_VERSION "\n");
 

@@ -55,7 +55,7 @@ void run_menu_loop() {
                 tell(description.cleared());
                 break;
             case '9':
-                Halt(0);
+                Halt(traktory::kExitDone);
             default:
                 Writeln("Nespravna volba");
                 Readln();

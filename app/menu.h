@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's menu on the console: its lines, and the loop that runs the action of each
+// key chosen until the user ends the program.
+
 // Writes the six lines of the menu.
 void MENU();
 

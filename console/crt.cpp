@@ -12,13 +12,10 @@
 namespace traktory {
 namespace {
 
-constexpr int kIoErrorCode = 217;
-
 std::optional<std::uint8_t> pending_code;  // second half of an extended key
 
-[[noreturn]] void io_error(std::string_view what) {
-    fail(kIoErrorCode,
-         "Runtime error 217: console " + std::string(what) + " failed: " + console::last_error());
+[[noreturn]] void io_error(std::string_view call) {
+    fail_console(call, console::last_error());
 }
 
 void show(std::string_view text) {

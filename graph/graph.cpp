@@ -1,7 +1,6 @@
 #include "graph/graph.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -58,7 +57,8 @@ void reset_drawing() {
 
 void require_graphics() {
     if (!session.drawing.active)
-        fail(1, "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
+        fail(kExitNoGraphics,
+             "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
 }
 
 // Paints under the canvas lock and has the window show what changed; fill: the one colour
@@ -111,7 +111,8 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*path*/) {
     // Once, at the first InitGraph: the hand-over before every wait, the window's end at exit.
     static const bool registered =
-        (on_before_waiting(hand_over_picture), std::atexit(close_window_at_exit) == 0);
+        (on_before_waiting(hand_over_picture),
+         give_back(Taken::window, {.at_exit = close_window_at_exit}), true);
     (void)registered;
     session.window.reset();
     session.drawing.active = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The palette of the graphics library: the colour each of a surface's 256 indices shows.
+
 #include <array>
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the graphics library draws on: a surface of palette indices, and the rectangles that
+// say which part of it a drawing changed.
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>

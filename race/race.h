@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's race of the two tractors: the race itself, its pause per frame, and what it
+// left, for the menu to tell and the tests to hold against the picture.
+
 #include <cstdint>
 
 #include "graph/surface.h"

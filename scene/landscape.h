@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's countryside, painted once at start-up: sky and sun, hills and the race
+// track, and where its parts stand for those that keep clear of them.
+
 #include <cstdint>
 
 #include "graph/surface.h"

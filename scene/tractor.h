@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's two tractors: where they start, their lanes, and the figure drawn and erased
+// there as they race.
+
 #include <cstdint>
 
 // Where both tractors start: their left edge.

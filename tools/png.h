@@ -1,5 +1,7 @@
 #pragma once
 
+// A picture written as a PNG file: the installed icons, and the tests' screenshots.
+
 #include <string>
 #include <vector>
 

@@ -1,12 +1,10 @@
 #include "console/posix/input.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <system_error>
@@ -14,6 +12,8 @@
 #include "console/internal/wait_time.h"
 #include "console/posix/console_session.h"
 #include "console/posix/terminal_mode.h"
+#include "runtime/signal_free_thread.h"
+#include "runtime/system.h"
 
 namespace traktory::console {
 namespace {
@@ -52,10 +52,6 @@ std::string why_lost(int error) {
 
 // The early thread: reads what the terminal sends until a byte on the wake pipe ends it.
 void take_in_early() {
-    // Signals go to the program's other threads.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     auto& early = session.early;
     for (;;) {
         // In the background the terminal's bytes are the shell's: then only the wake pipe is
@@ -102,14 +98,14 @@ void start_early_input() {
     auto& early = session.early;
     if (pipe(early.wake) != 0) return;
     try {
-        early.thread = std::thread(take_in_early);
+        early.thread = start_signal_free_thread(take_in_early);
     } catch (const std::system_error&) {
         // Without a thread the bytes are stamped at the first wait, as they are read.
         close(early.wake[0]);
         close(early.wake[1]);
         return;
     }
-    (void)std::atexit(stop_early_input);  // fails only when the C library is out of room
+    give_back(Taken::early_input, {.at_exit = stop_early_input});
 }
 
 void stop_early_input() {

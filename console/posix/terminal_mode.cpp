@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <vector>
 
 #include "console/posix/console_session.h"
@@ -77,11 +76,11 @@ bool faulted(int signal, const siginfo_t* info) {
     return fault_signal && info->si_code > 0;  // set by the kernel, not sent
 }
 
-// Gives back the terminal and everything else the program took (restore_mode among the work
-// for an abrupt end), then ends the process as the signal does by default, with its status
+// Gives back the terminal and everything else the program took (restore_mode among what is
+// given back at once), then ends the process as the signal does by default, with its status
 // and a core file where the system writes one. The handler was reset on entry.
 void on_ending_signal(int signal, siginfo_t* info, void*) {
-    abrupt_end();
+    give_back_at_once();
     // The fault comes again, now to the default action, and the core file shows it as it was.
     if (faulted(signal, info)) return;
     (void)raise(signal);
@@ -163,8 +162,7 @@ void take_terminal() {
     modes.keywise.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
     modes.keywise.c_cc[VMIN] = 1;
     modes.keywise.c_cc[VTIME] = 0;
-    (void)std::atexit(restore_mode);  // fails only when the C library is out of room
-    on_abrupt_end(restore_mode);
+    give_back(Taken::terminal_modes, {.at_exit = restore_mode, .at_once = restore_mode});
     take_over_ending_signals();
     if (at_default(SIGTSTP)) install(SIGTSTP, on_stop_signal, SA_RESTART);
     install(SIGCONT, on_continue_signal, SA_RESTART);

@@ -10,7 +10,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -18,6 +17,7 @@
 #include "console/internal/terminal_charset.h"
 #include "console/internal/terminal_text.h"
 #include "keys/terminal_keys.h"
+#include "runtime/deadline.h"
 
 extern "C" {
 // Hands bytes to the page's terminal; false when the page has none.
@@ -35,24 +35,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The page's terminal is an xterm that speaks UTF-8 and knows no other keys.
-const TerminalCharset charset = utf8_charset();
-TerminalInput input;
-std::string error_text;
+// Everything the console keeps from the start to the end of the page's program.
+struct ConsoleSession {
+    // The page's terminal is an xterm that speaks UTF-8 and knows no other keys.
+    TerminalCharset charset = utf8_charset();
+    TerminalInput input;  // what was typed, with the time each piece arrived
+    // Why the last call failed.
+    std::string error_text;
+} session;
 
 // Takes in what was typed, each piece with the time it arrived.
 void take_typed() {
     std::uint8_t bytes[256];
     double age_ms = 0;
     for (int length; (length = traktory_console_take(bytes, sizeof bytes, &age_ms)) >= 0;)
-        input.add({bytes, static_cast<std::size_t>(length)},
-                  Clock::now() - std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double, std::milli>(age_ms)));
+        session.input.add({bytes, static_cast<std::size_t>(length)},
+                          Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(age_ms)));
 }
 
 bool write_bytes(const std::string& bytes) {
     if (traktory_console_write(bytes.data(), static_cast<int>(bytes.size()))) return true;
-    error_text = "the page has no terminal";
+    session.error_text = "the page has no terminal";
     return false;
 }
 
@@ -67,24 +71,19 @@ bool clear() {
 }
 
 bool write(std::string_view text) {
-    return write_bytes(terminal_text(text, charset, true, true));
+    return write_bytes(terminal_text(text, session.charset, true, true));
 }
 
 std::optional<Key> read_key() {
     for (;;) {
         take_typed();
         const auto now = Clock::now();
-        const auto next = input.next(now);
+        const auto next = session.input.next(now);
         if (next.key) return next.key;
         // Without a key begun, wait for one without limit.
-        int timeout_ms = -1;
-        if (next.wait_until)
-            timeout_ms = std::max(
-                0,
-                static_cast<int>(
-                    std::chrono::ceil<std::chrono::milliseconds>(*next.wait_until - now).count()));
+        const int timeout_ms = next.wait_until ? milliseconds_until(*next.wait_until, now) : -1;
         if (!traktory_console_wait(timeout_ms)) {
-            error_text = "the page has no terminal";
+            session.error_text = "the page has no terminal";
             return std::nullopt;
         }
     }
@@ -97,12 +96,11 @@ bool keys_from_terminal() {
 // Keys typed meanwhile wait in the page with the time they arrived.
 void pause_until(Clock::time_point deadline) {
     for (auto now = Clock::now(); now < deadline; now = Clock::now())
-        emscripten_sleep(static_cast<unsigned>(
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+        emscripten_sleep(static_cast<unsigned>(milliseconds_until(deadline, now)));
 }
 
 std::string last_error() {
-    return error_text;
+    return session.error_text;
 }
 
 }  // namespace traktory::console

@@ -8,12 +8,13 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/internal/console_backend.h"
 #include "keys/key_records.h"
+#include "runtime/deadline.h"
+#include "runtime/system.h"
 
 namespace traktory::console {
 namespace {
@@ -144,7 +145,7 @@ void start() {
         SetConsoleMode(session.input,
                        (session.original_input_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
                            ENABLE_PROCESSED_INPUT);
-        (void)std::atexit(restore_mode);  // fails only when the C library is out of room
+        give_back(Taken::terminal_modes, {.at_exit = restore_mode});
     }
 }
 
@@ -212,8 +213,7 @@ bool keys_from_terminal() {
 void pause_until(std::chrono::steady_clock::time_point deadline) {
     using std::chrono::steady_clock;
     for (auto now = steady_clock::now(); now < deadline; now = steady_clock::now())
-        Sleep(static_cast<DWORD>(
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+        Sleep(static_cast<DWORD>(milliseconds_until(deadline, now)));
 }
 
 std::string last_error() {

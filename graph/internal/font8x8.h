@@ -1,5 +1,7 @@
 #pragma once
 
+// The graphics library's one font, bitmapped, for every text it draws.
+
 #include <cstdint>
 
 namespace traktory {

@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "graph/offscreen.h"
 #include "graph/palette.h"
 #include "graph/win32/window_mode.h"
+#include "runtime/deadline.h"
 
 namespace traktory {
 namespace {
@@ -113,10 +113,8 @@ class Win32Window final : public WindowThread {
             {
                 std::lock_guard guard(canvas_.lock);
                 if (os_.flush_due)
-                    wait = static_cast<DWORD>(std::max<long long>(
-                        0, std::chrono::ceil<std::chrono::milliseconds>(
-                               *os_.flush_due - std::chrono::steady_clock::now())
-                               .count()));
+                    wait = static_cast<DWORD>(
+                        milliseconds_until(*os_.flush_due, std::chrono::steady_clock::now()));
             }
             MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
             MSG message;

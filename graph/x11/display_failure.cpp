@@ -129,4 +129,8 @@ OpenedDisplay open_display() {
     }
 }
 
+std::string window_creation_failure(std::string_view why) {
+    return "traktory: " + std::string(why) + "\nWindow creation failed";
+}
+
 }  // namespace traktory

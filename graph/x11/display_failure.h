@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <string_view>
 
 namespace traktory {
 
@@ -19,5 +20,9 @@ struct OpenedDisplay {
 // -noreset) and drops the connections that arrive meanwhile; a server that hangs up is
 // therefore asked again for a moment before that counts.
 OpenedDisplay open_display();
+
+// What the program says when it has no window, and why: the reason in one line, then the
+// words a failed window creation always ends with.
+std::string window_creation_failure(std::string_view why);
 
 }  // namespace traktory

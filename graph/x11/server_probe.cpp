@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,11 +17,12 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "graph/x11/server_wait.h"
 #include "graph/x11/thread_signals.h"
+#include "runtime/deadline.h"
+#include "runtime/signal_free_thread.h"
 
 namespace traktory {
 namespace {
@@ -34,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 bool ready(int fd, short events, Clock::time_point deadline) {
     pollfd p{fd, events, 0};
     for (;;) {
-        const int n = poll(&p, 1, ms_until(deadline));
+        const int n = poll(&p, 1, milliseconds_until(deadline, Clock::now()));
         if (n > 0) return true;
         if (n == 0 || errno != EINTR) return false;
     }
@@ -114,18 +113,12 @@ void look_up(const std::shared_ptr<Lookup>& lookup, const std::string& host,
 addrinfo* addresses_within(const std::string& host, const std::string& port,
                            Clock::time_point deadline, std::string& why) {
     auto lookup = std::make_shared<Lookup>();
-    // Signals belong to the program's thread: the lookup's starts with all of them blocked.
-    sigset_t all, kept;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &kept);
     try {
-        std::thread(look_up, lookup, host, port).detach();
+        start_signal_free_thread([lookup, host, port] { look_up(lookup, host, port); }).detach();
     } catch (const std::system_error& e) {
-        pthread_sigmask(SIG_SETMASK, &kept, nullptr);
         why = e.what();
         return nullptr;
     }
-    pthread_sigmask(SIG_SETMASK, &kept, nullptr);
     std::unique_lock guard(lookup->lock);
     if (!lookup->finished.wait_until(guard, deadline, [&] { return lookup->done; })) {
         lookup->abandoned = true;

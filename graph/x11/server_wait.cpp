@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
-#include <algorithm>
+#include "runtime/deadline.h"
 
 namespace traktory {
 namespace {
@@ -26,11 +26,6 @@ Bool is_answer(Display*, XEvent* event, XPointer own) {
 }
 
 }  // namespace
-
-int ms_until(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
 
 // Xlib's connection waits until the kernel reports room before each write, which it does once
 // no more than a quarter of the send buffer holds what the server has not read; a write then
@@ -59,7 +54,7 @@ bool ConnectionRoom::wait_for(std::size_t bytes) const {
             return true;
         }
         pollfd connection{fd_, POLLOUT, 0};
-        const int left = ms_until(deadline);
+        const int left = milliseconds_until(deadline, Clock::now());
         if (left == 0) return false;
         if (poll(&connection, 1, left) > 0 && unread(fd_) + needed > limit_) {
             // Room by the kernel's measure but not for all of it: a moment before asking again.
@@ -86,7 +81,7 @@ bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,
         if (XCheckIfEvent(display, &answer, is_answer, reinterpret_cast<XPointer>(&own)))
             return true;
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        const int left = ms_until(deadline);
+        const int left = milliseconds_until(deadline, Clock::now());
         if (left == 0 || poll(&connection, 1, left) <= 0) return false;
         if (connection.revents & (POLLHUP | POLLERR)) return false;
         XEventsQueued(display, QueuedAfterReading);

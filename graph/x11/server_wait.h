@@ -16,10 +16,6 @@ namespace traktory {
 
 constexpr std::chrono::seconds kServerPatience{3};
 
-// The whole milliseconds until the deadline, rounded up, for a poll that waits until it;
-// 0 once it has passed.
-int ms_until(std::chrono::steady_clock::time_point deadline);
-
 // How much the connection takes before a write would wait for the server to read.
 class ConnectionRoom {
   public:

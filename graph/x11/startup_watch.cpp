@@ -1,10 +1,10 @@
 #include "graph/x11/startup_watch.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include "graph/x11/display_failure.h"
 #include "graph/x11/thread_signals.h"
+#include "runtime/signal_free_thread.h"
 #include "runtime/system.h"
 
 namespace traktory {
@@ -33,13 +33,7 @@ StartupWatch::StartupWatch(std::chrono::steady_clock::duration patience)
     : patience_(patience),
       deadline_(std::chrono::steady_clock::now() + patience),
       error_output_(dup(STDERR_FILENO)) {
-    // Signals belong to the program's thread, which restores the terminal on them: the watch
-    // starts with all of them blocked.
-    sigset_t all, kept;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &kept);
-    thread_ = std::thread([this] { watch(); });
-    pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    thread_ = start_signal_free_thread([this] { watch(); });
     running = this;
 }
 
@@ -78,10 +72,9 @@ void StartupWatch::watch() {
             std::chrono::steady_clock::now() >= deadline_) {
             // The thread that waits on the server cannot be woken; the program ends from here.
             if (error_output_ >= 0) dup2(error_output_, STDERR_FILENO);
-            fail_at_once(
-                1,
-                "traktory: the X server stopped answering while the window was being made\n"
-                "Window creation failed");
+            fail_at_once(kExitNoGraphics,
+                         window_creation_failure(
+                             "the X server stopped answering while the window was being made"));
         }
     }
 }

@@ -170,7 +170,7 @@ class X11Window final : public WindowThread {
             if (!failure.empty()) disconnect();
         }
         if (!failure.empty())
-            (void)std::fprintf(stderr, "traktory: %s\nWindow creation failed\n", failure.c_str());
+            (void)std::fprintf(stderr, "%s\n", window_creation_failure(failure).c_str());
         ready.set_value(failure.empty());
         if (failure.empty()) handle_events();
     }
@@ -444,8 +444,7 @@ WindowMode detect_window_mode() {
 }
 
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas) {
-    static const bool registered = (on_abrupt_end(put_terminal_back_at_once), true);
-    (void)registered;
+    give_back(Taken::terminal_place, {.at_once = put_terminal_back_at_once});
     return started(std::make_unique<X11Window>(mode, choice, canvas));
 }
 

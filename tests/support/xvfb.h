@@ -1,5 +1,8 @@
 #pragma once
 
+// The X servers, the programs and the rights the tests need: a private Xvfb for one test,
+// keys sent to it, and a skip (a failure under CI) when something needed is missing.
+
 #include <sys/types.h>
 #include <unistd.h>
 

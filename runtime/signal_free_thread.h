@@ -1,0 +1,16 @@
+#pragma once
+
+// Threads beside the program's on a POSIX system, which take no signal sent to the process:
+// the program's thread takes every one, and its handlers give back what the program took
+// before the process ends.
+
+#include <functional>
+#include <thread>
+
+namespace traktory {
+
+// Starts a thread doing the work with every signal blocked from its first instruction on.
+// Throws std::system_error, as std::thread does, when the system starts no thread.
+std::thread start_signal_free_thread(std::function<void()> work);
+
+}  // namespace traktory
