@@ -24,6 +24,10 @@ struct RoomCase {
     WindowSize client;
 };
 
+void PrintTo(const RoomCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const RoomCase kRoomCases[] = {
     {"FitsAsChosen", {1366, 768}, 1920, 1050, {1366, 768}},
     {"FillsTheRoomExactly", {800, 600}, 800, 600, {800, 600}},
@@ -32,14 +36,14 @@ const RoomCase kRoomCases[] = {
     {"InAThinRoomIsAPixelHighAtLeast", {1000, 10}, 5, 100, {5, 1}},
 };
 
-class ChosenClient : public ::testing::TestWithParam<RoomCase> {};
+class WindowGeometryChosenClient : public ::testing::TestWithParam<RoomCase> {};
 
-TEST_P(ChosenClient, IsTheChosenSizeOrTheLargestOfItsShapeThatFits) {
+TEST_P(WindowGeometryChosenClient, IsTheChosenSizeOrTheLargestOfItsShapeThatFits) {
     const auto& c = GetParam();
     EXPECT_EQ(chosen_client_within(c.chosen, c.room_width, c.room_height), c.client);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, ChosenClient, ::testing::ValuesIn(kRoomCases),
+INSTANTIATE_TEST_SUITE_P(Rooms, WindowGeometryChosenClient, ::testing::ValuesIn(kRoomCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The scale and canvas a geometry settles on, and the size it resamples the canvas to (none,
@@ -98,9 +102,9 @@ void PrintTo(const FitCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Fit : public ::testing::TestWithParam<FitCase> {};
+class WindowGeometryFit : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(Fit, SettlesTheScaleAndTheCanvasForTheClientArea) {
+TEST_P(WindowGeometryFit, SettlesTheScaleAndTheCanvasForTheClientArea) {
     const auto& c = GetParam();
     const WindowGeometry geometry(c.mode, c.choice, c.client);
     EXPECT_EQ(geometry.scale(), c.fitted.scale);
@@ -112,7 +116,7 @@ TEST_P(Fit, SettlesTheScaleAndTheCanvasForTheClientArea) {
     EXPECT_EQ(resampled_to, c.fitted.resampled_to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, Fit, ::testing::ValuesIn(kFitCases),
+INSTANTIATE_TEST_SUITE_P(Clients, WindowGeometryFit, ::testing::ValuesIn(kFitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A 10 x 10 canvas in blocks of 3, and a 4 x 2 one shown at 2 x 1.
@@ -138,15 +142,15 @@ void PrintTo(const AreaCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Areas : public ::testing::TestWithParam<AreaCase> {};
+class WindowGeometryAreas : public ::testing::TestWithParam<AreaCase> {};
 
-TEST_P(Areas, ACanvasAreaShowsInItsWindowAreaAndBack) {
+TEST_P(WindowGeometryAreas, ACanvasAreaShowsInItsWindowAreaAndBack) {
     const auto& c = GetParam();
     EXPECT_EQ(c.geometry->window_area(c.canvas_area), c.window_area);
     EXPECT_EQ(c.geometry->canvas_area(c.window_area), c.canvas_area);
 }
 
-INSTANTIATE_TEST_SUITE_P(Geometries, Areas, ::testing::ValuesIn(kAreaCases),
+INSTANTIATE_TEST_SUITE_P(Geometries, WindowGeometryAreas, ::testing::ValuesIn(kAreaCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DamageCase {
@@ -168,9 +172,9 @@ void PrintTo(const DamageCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Damage : public ::testing::TestWithParam<DamageCase> {};
+class WindowGeometryDamage : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(Damage, IsRepaintedFromTheCanvasPixelsItShows) {
+TEST_P(WindowGeometryDamage, IsRepaintedFromTheCanvasPixelsItShows) {
     const auto& c = GetParam();
     const Rect area = c.geometry->canvas_area(c.damaged);
     if (c.canvas_area.empty()) {
@@ -180,7 +184,7 @@ TEST_P(Damage, IsRepaintedFromTheCanvasPixelsItShows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Geometries, Damage, ::testing::ValuesIn(kDamageCases),
+INSTANTIATE_TEST_SUITE_P(Geometries, WindowGeometryDamage, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowGeometry, OnlyAResampledWindowFollowsANewClientSize) {

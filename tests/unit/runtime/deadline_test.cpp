@@ -5,7 +5,7 @@
 namespace traktory {
 namespace {
 
-TEST(MillisecondsUntil, IsTheTimeLeftRoundedUp) {
+TEST(Deadline, MillisecondsUntilADeadlineAreTheTimeLeftRoundedUp) {
     using namespace std::chrono_literals;
     const auto now = std::chrono::steady_clock::time_point{} + 1h;
     const struct {
