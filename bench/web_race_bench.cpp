@@ -34,7 +34,8 @@ EM_JS(void, start_sleeper, (), {
                  '    await new Promise((resolve) => setTimeout(resolve, 5));' +
                  '  postMessage(performance.now() - start);' + '};';
     globalThis.sleeper = new Worker(URL.createObjectURL(new Blob([code])));
-    globalThis.sleeper.onmessage = (message) = > {
+    // A function, not an arrow: the formatter would split the arrow's "=>" in C++ source.
+    globalThis.sleeper.onmessage = function(message) {
         globalThis.sleptMs = message.data;
     };
 });
