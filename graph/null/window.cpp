@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "graph/internal/window_backend.h"
+#include "graph/internal/window_geometry.h"
 
 namespace traktory {
 namespace {
@@ -52,17 +53,6 @@ class NullWindow final : public Window {
     Canvas& canvas_;
 };
 
-// The scale the window shows the canvas at: the user's, or the desktop's lowered until the
-// canvas holds the picture, while it is above 1.
-int scale_for(const WindowChoice& choice, int client_width, int client_height) {
-    int scale = choice.scale;
-    if (choice.scale_from_desktop)
-        while (scale > 1 && (client_width / scale < choice.picture_width ||
-                             client_height / scale < choice.picture_height))
-            --scale;
-    return scale;
-}
-
 }  // namespace
 
 NullScreen& null_screen() {
@@ -84,18 +74,17 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
         return nullptr;
     }
     const bool chosen = mode == WindowMode::chosen;
-    const int client_width = chosen ? choice.width : screen.width;
-    const int client_height = chosen ? choice.height : screen.height;
-    const int scale = scale_for(choice, client_width, client_height);
+    const WindowGeometry geometry(
+        mode, choice,
+        {chosen ? choice.width : screen.width, chosen ? choice.height : screen.height});
     {
         std::lock_guard guard(canvas.lock);
-        canvas.surface =
-            Surface(std::max(1, client_width / scale), std::max(1, client_height / scale));
+        canvas.surface = Surface(geometry.canvas().width, geometry.canvas().height);
         screen.shown = canvas.surface;
     }
     screen.mode = mode;
     screen.title = kWindowTitle;
-    screen.scale = scale;
+    screen.scale = geometry.scale();
     screen.icon = choice.icon;
     screen.pending.clear();
     screen.showing = true;
