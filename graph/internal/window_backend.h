@@ -32,7 +32,7 @@
 //     still pending are not shown.
 // 17. Never end the process on a failed request or a lost window system, nor wait on it
 //     without a bound; a lost one counts as closed.
-// 18. On a POSIX system, block every signal on the window thread.
+// 18. On a POSIX system, block every signal on the window thread but its own faults.
 // 19. describe(): put the picture in words, where the system has a place for them.
 //
 // Two threads meet in a backend. The program's thread draws into the canvas and calls
@@ -59,7 +59,9 @@
 //   the connection or the device context they draw through), and never while it waits for
 //   events (14);
 // - on a POSIX system it blocks every signal, so that signals reach the program's thread,
-//   which restores the terminal on them (18).
+//   which restores the terminal on them, but the faults of its own instructions (SIGSEGV,
+//   SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), which the kernel cannot hold back: left open,
+//   they run the same handler on the window thread (18; x11/thread_signals.h).
 //
 // A web page (web/) has one thread, the program's, and the browser shows the page only while
 // that thread waits. There the backend has no window thread and no timer: present() notes
