@@ -2,12 +2,14 @@
 // (wine's console speaks to a terminal with more escape sequences than a test should parse).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "graph/graph.h"
@@ -30,6 +32,8 @@ class Wine : public ::testing::Test {
         const char* exe = std::getenv("TRAKTORY_WINDOWS_EXE");
         return exe ? exe : "";
     }
+
+    ~Wine() override { (void)std::remove(status_file.c_str()); }
 
     // The command line that runs the program with the arguments and notes its exit code.
     std::string command(const std::string& args) const {
@@ -87,7 +91,9 @@ class Wine : public ::testing::Test {
     }
 
     Xvfb server{1366, 768};
-    const std::string status_file = testing::TempDir() + "traktory-wine-exit";
+    // Of this run alone: another clone's suite may run wine beside it.
+    const std::string status_file =
+        testing::TempDir() + "traktory-wine-exit-" + std::to_string(getpid());
     std::unique_ptr<Tmux> terminal;
     // A desktop's: the window manager, the X client that watches, the xterm and its window.
     std::unique_ptr<PtyProcess> manager;
