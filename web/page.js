@@ -1,6 +1,6 @@
 // The page around the program: the terminal that shows its menu and takes its keys, the keys
-// on the page for touch screens, where the picture and the console go in the browser's window,
-// the picture in words for screen readers, the options from the page's address
+// on the page for touch screens, the page laid out anew (by layout.js) when the picture or the
+// window changes, the picture in words for screen readers, the options from the page's address
 // (?size=WIDTHxHEIGHT, ?scale=N, as the command line's --size and --scale), and what the page
 // says when the program ends, with a button that starts it again in place. The program's
 // script, deferred after this one, defines startTraktory(); each start runs with a Module of
@@ -8,30 +8,18 @@
 'use strict';
 
 (function() {
-  // Enough rows for the menu, "Nespravna volba" and the line typed after it.
-  var kConsoleRows = 8;
-  var kConsoleColumns = 80;
-  // Narrower than the menu's lines, the console would wrap them.
-  var kNarrowestConsole = 24;
-  // The picture the landscape and the race were drawn for, and its first row below the track
-  // and the race's result, which the console must leave free.
-  var kPicture = {width: 1366, height: 768};
-  var kGrassRow = 491;
-  var kLargestFont = 15;
-  var kSmallestFont = 10;
-  // The room between the console, the keys and the text beside them, and the width that text
-  // needs beside them.
-  var kGap = 4;
-  var kTextWidth = 240;
-
   // What the keys on the page send: the bytes the terminal sends for the same keys.
   var kKeyBytes = {Enter: '\r', Backspace: '\x7f', Escape: '\x1b'};
 
+  // The page is laid out already (by layout.js, in index.html): the terminal opens at the
+  // font and the columns chosen for it.
+  var layout = traktoryLayout;
+  var chosen = layout.layOut();
   var terminal = new Terminal({
-    rows: kConsoleRows,
-    cols: kConsoleColumns,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
-    fontSize: kLargestFont,
+    rows: layout.console.rows,
+    cols: chosen.columns,
+    fontFamily: layout.console.font,
+    fontSize: chosen.font,
     // What scrolls off the top is gone, as in the console window of the desktop.
     scrollback: 0,
     // The rows as text that a screen reader reads, and what the program writes announced.
@@ -42,10 +30,9 @@
   terminal.attachCustomKeyEventHandler(function(event) {
     return !browserKeeps(event);
   });
-  // A touch screen without a mouse, where a keyboard is rarely at hand: the keys on the page
-  // are shown, and the console takes the focus (which brings the screen's keyboard up) only
-  // when asked to.
-  var touchOnly = window.matchMedia('(pointer: coarse) and (hover: none)').matches;
+  // On a touch screen without a mouse, where the keys on the page are shown, the console takes
+  // the focus (which brings the screen's keyboard up) only when asked to.
+  var touchOnly = layout.touchOnly;
   if (!touchOnly) terminal.focus();
 
   // The keys with which one leaves the page or works the browser: the browser has them, the
@@ -61,13 +48,9 @@
     return /^(Tab|F6|F10|F11|F12)$/.test(code);
   }
 
-  var root = document.documentElement;
   var body = document.body;
   var canvas = document.getElementById('surface');
-  var strip = document.getElementById('strip');
-  var consoleBox = document.getElementById('console');
   var keys = document.getElementById('keys');
-  var about = document.getElementById('about');
   var news = document.getElementById('news');
   var showKeys = document.getElementById('show-keys');
 
@@ -95,7 +78,6 @@
   showKeys.addEventListener('click', function() {
     setKeysShown(!body.classList.contains('keys'));
   });
-  body.classList.toggle('keys', touchOnly);
   showKeys.setAttribute('aria-pressed', String(touchOnly));
 
   // Keys go to the console whatever is clicked on the page, as on the desktop, where keys
@@ -117,142 +99,20 @@
   });
 
   var args = [];
-  var scale = 1;
   new URLSearchParams(window.location.search).forEach(function(value, name) {
     if (name === 'size' || name === 'scale') args.push('--' + name + '=' + value);
-    if (name === 'scale') scale = Math.max(1, parseInt(value, 10) || 1);
   });
 
   // ---- Where the picture and the console go ----
 
-  // The width of the console's cells and the console's height, in CSS pixels, at a font size:
-  // measured once for each font size and screen density, since the terminal draws itself
-  // anew for each font it is given.
-  var measured = {};
-  function consoleSize(font) {
-    var key = font + '@' + (window.devicePixelRatio || 1);
-    if (!measured[key]) {
-      if (terminal.options.fontSize !== font) terminal.options.fontSize = font;
-      var screen = terminal.element.querySelector('.xterm-screen');
-      measured[key] = {cell: screen.offsetWidth / terminal.cols, height: screen.offsetHeight + 4};
-    }
-    return measured[key];
-  }
-
-  function keysSize(columns) {
-    if (!body.classList.contains('keys')) return {width: 0, height: 0};
-    keys.style.gridTemplateColumns = 'repeat(' + columns + ', var(--key))';
-    return {width: keys.offsetWidth, height: keys.offsetHeight};
-  }
-
-  // One way to lay the page out: where the console and the keys go (over the picture's grass,
-  // below the picture or beside it), at which font, and how large the picture is shown (the
-  // fraction of its own size); null where that way does not fit.
-  function candidate(way, font, own, room) {
-    var console = consoleSize(font);
-    var widest = Math.floor((room.width - 4 - kGap) / console.cell);
-    var columns = Math.min(kConsoleColumns, widest);
-    var block;
-    if (way === 'beside') {
-      columns = kNarrowestConsole + 4;
-      var keysBox = keysSize(3);
-      block = {width: Math.max(columns * console.cell + 4, keysBox.width),
-               height: console.height + (keysBox.height ? kGap + keysBox.height : 0), row: false};
-    } else {
-      var keysRow = keysSize(5);
-      var beside = Math.floor(
-          (room.width - 4 - 2 * kGap - keysRow.width - kTextWidth) / console.cell);
-      if (way === 'over' || beside >= kNarrowestConsole) {
-        columns = Math.min(kConsoleColumns, beside);
-        block = {width: columns * console.cell + 4 + (keysRow.width ? kGap + keysRow.width : 0),
-                 height: Math.max(console.height, keysRow.height), row: true};
-      } else {
-        block = {width: Math.max(columns * console.cell + 4, keysRow.width),
-                 height: console.height + (keysRow.height ? kGap + keysRow.height : 0),
-                 row: false};
-      }
-    }
-    if (columns < kNarrowestConsole) return null;
-    var fraction;
-    if (way === 'below') {
-      fraction = Math.min(1, room.width / own.width, (room.height - block.height) / own.height);
-    } else if (way === 'beside') {
-      if (block.height > room.height) return null;
-      fraction = Math.min(1, (room.width - block.width) / own.width, room.height / own.height);
-    } else {
-      fraction = Math.min(1, room.width / own.width, room.height / own.height);
-      var grass = (own.height - kGrassRow * own.scale) * fraction;
-      if (block.height > grass || block.width > room.width) return null;
-    }
-    if (fraction <= 0) return null;
-    return {way: way, font: font, columns: columns, block: block, fraction: fraction};
-  }
-
-  // The way that shows the picture largest, at the largest font; below the picture before
-  // over its grass, and both before beside it, where they show it as large.
-  function bestLayout(own, room) {
-    var best = null;
-    for (var font = kLargestFont; font >= kSmallestFont; --font) {
-      ['below', 'over', 'beside'].forEach(function(way) {
-        var next = candidate(way, font, own, room);
-        if (next && (!best || next.fraction > best.fraction + 1e-6)) best = next;
-      });
-    }
-    return best;
-  }
-
-  function place(element, left, top, width, height) {
-    element.style.left = left + 'px';
-    element.style.top = top + 'px';
-    element.style.width = width === undefined ? '' : width + 'px';
-    element.style.height = height === undefined ? '' : height + 'px';
-  }
-
-  // The room the program is given for the picture: the whole viewport where it holds the
-  // picture with the console over the grass; else the picture's own size, shown smaller.
-  function pictureRoom() {
-    var room = {width: root.clientWidth, height: window.innerHeight};
-    var whole = {width: room.width, height: room.height, scale: scale};
-    var fits = room.width >= kPicture.width && candidate('over', kSmallestFont, whole, room);
-    if (fits && fits.fraction === 1) return room;
-    return {width: kPicture.width * scale, height: kPicture.height * scale};
-  }
-
-  // The picture's own size in CSS pixels, and the scale; until the program has opened its
-  // window, the picture it will draw in the room it is given.
-  var given = pictureRoom();
-  var own = {width: Math.floor(given.width / scale) * scale,
-             height: Math.floor(given.height / scale) * scale, scale: scale};
-
-  // Lays the page out for the picture's own size and returns the size the picture is shown
+  // Lays the page out for the picture's own size (the last one given, if none is), the
+  // terminal at the font and the columns chosen, and returns the size the picture is shown
   // at, in CSS pixels.
-  function layOut() {
-    var room = {width: root.clientWidth, height: window.innerHeight};
-    var best = bestLayout(own, room) ||
-        {way: 'below', font: kSmallestFont, columns: kNarrowestConsole, fraction: 0.01,
-         block: {width: room.width, height: 0, row: false}};
-    if (terminal.options.fontSize !== best.font) terminal.options.fontSize = best.font;
-    if (terminal.cols !== best.columns) terminal.resize(best.columns, kConsoleRows);
-    keysSize(best.way === 'beside' ? 3 : 5);
-    var shown = {
-      width: Math.max(1, Math.floor(own.width * best.fraction + 1e-6)),
-      height: Math.max(1, Math.floor(own.height * best.fraction + 1e-6)),
-    };
-    body.dataset.layout = best.way;
-    strip.classList.toggle('row', best.block.row);
-    var top = best.way === 'below' ? shown.height
-                                   : best.way === 'over' ? shown.height - best.block.height : 0;
-    var left = best.way === 'beside' ? shown.width : 0;
-    place(strip, left, top);
-    var block = {width: strip.offsetWidth, height: strip.offsetHeight};
-    // The text beside the console and the keys, or under them where there is more room.
-    var right = room.width - left - block.width;
-    var under = room.height - top - block.height;
-    if (best.way !== 'beside' && (right >= kTextWidth || under < 80))
-      place(about, left + block.width, top, Math.max(0, right), room.height - top);
-    else
-      place(about, left, top + block.height, room.width - left, Math.max(0, under));
-    return shown;
+  function layOut(own) {
+    var chosen = layout.layOut(own);
+    if (terminal.options.fontSize !== chosen.font) terminal.options.fontSize = chosen.font;
+    if (terminal.cols !== chosen.columns) terminal.resize(chosen.columns, layout.console.rows);
+    return chosen.shown;
   }
 
   // Lays the page out anew, and the picture with it once the program has shown one.
@@ -310,11 +170,8 @@
       arguments: args.slice(),
       canvas: canvas,
       terminal: terminal,
-      canvasRoom: pictureRoom,
-      fitPicture: function(size) {
-        own = size;
-        return layOut();
-      },
+      canvasRoom: layout.pictureRoom,
+      fitPicture: layOut,
       describePicture: function(label, what) {
         canvas.setAttribute('aria-label', label);
         news.textContent = what;
@@ -341,7 +198,6 @@
   }
   again.addEventListener('click', start);
 
-  layOut();
   // After every deferred script, the program's too.
   document.addEventListener('DOMContentLoaded', start);
 })();
