@@ -61,7 +61,7 @@
 // - on a POSIX system it blocks every signal, so that signals reach the program's thread,
 //   which restores the terminal on them, but the faults of its own instructions (SIGSEGV,
 //   SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), which the kernel cannot hold back: left open,
-//   they run the same handler on the window thread (18; x11/thread_signals.h).
+//   they run the same handler on the window thread (18; runtime/thread_signals.h).
 //
 // A web page (web/) has one thread, the program's, and the browser shows the page only while
 // that thread waits. There the backend has no window thread and no timer: present() notes

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "graph/x11/server_wait.h"
-#include "graph/x11/thread_signals.h"
 #include "runtime/deadline.h"
 #include "runtime/signal_free_thread.h"
 
@@ -93,7 +92,6 @@ struct Lookup {
 
 void look_up(const std::shared_ptr<Lookup>& lookup, const std::string& host,
              const std::string& port) {
-    const ThreadSignals signals;
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "graph/x11/display_failure.h"
-#include "graph/x11/thread_signals.h"
 #include "runtime/signal_free_thread.h"
 #include "runtime/system.h"
 
@@ -65,7 +64,6 @@ void StartupWatch::follow(Display* display) {
 }
 
 void StartupWatch::watch() {
-    const ThreadSignals signals;
     std::unique_lock guard(lock_);
     while (!ended_) {
         if (changed_.wait_until(guard, deadline_) == std::cv_status::timeout && !ended_ &&

@@ -32,10 +32,10 @@
 #include "graph/x11/startup_watch.h"
 #include "graph/x11/terminal_move.h"
 #include "graph/x11/terminal_window.h"
-#include "graph/x11/thread_signals.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
 #include "runtime/system.h"
+#include "runtime/thread_signals.h"
 
 namespace traktory {
 namespace {

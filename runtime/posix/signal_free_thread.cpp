@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "runtime/thread_signals.h"
+
 namespace traktory {
 
 // A new thread starts with the mask of the thread that starts it: blocking every signal here
@@ -14,7 +16,10 @@ std::thread start_signal_free_thread(std::function<void()> work) {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &kept);
     try {
-        std::thread thread(std::move(work));
+        std::thread thread([work = std::move(work)] {
+            const ThreadSignals signals;
+            work();
+        });
         pthread_sigmask(SIG_SETMASK, &kept, nullptr);
         return thread;
     } catch (...) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The signals of the threads the window backend runs beside the program's. The program's
-// thread takes every signal sent to the process, and its handlers give the terminal back
+// The signals of the threads beside the program's on a POSIX system (the window thread, the
+// start-up watch, the name lookup, the early input). The program's thread takes every signal
+// sent to the process, and its handlers give the terminal back
 // before the process ends. A fault of a thread's own instructions is another matter: the
 // kernel cannot hold it back, and a blocked one ends the process by its default action,
 // past those handlers, with the terminal left raw. Those stay open on every thread, so the

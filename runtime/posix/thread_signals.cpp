@@ -1,4 +1,4 @@
-#include "graph/x11/thread_signals.h"
+#include "runtime/thread_signals.h"
 
 #include <pthread.h>
 #include <signal.h>
