@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_x11_server.h"
 #include "tests/support/patience.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/sanitizers.h"
@@ -38,15 +39,16 @@ std::vector<std::string> threads_in_poll(pid_t pid) {
     return found;
 }
 
-// The window thread, once it is the one thread beside the program's waiting in poll: as the
-// menu shows, the window thread may still be serving the first exposures, and the thread that
-// takes in the terminal's early bytes may not have been joined yet. "" when that never holds.
-std::string window_thread(pid_t pid) {
+// The one thread beside the program's waiting in poll, once there is one alone: at the menu
+// the window thread (as the menu shows, it may still be serving the first exposures, and the
+// thread that takes in the terminal's early bytes may not have been joined yet); before the
+// window is asked for, that early input thread. "" when that never holds.
+std::string thread_alone_in_poll(pid_t pid, const std::string& which) {
     std::vector<std::string> found;
-    const bool one = wait_patiently(
-        [&] { return (found = threads_in_poll(pid)).size() == 1; },
-        every(std::chrono::milliseconds(10)), "the window thread alone waiting in poll",
-        [&] { return std::to_string(found.size()) + " threads in poll"; }, Where{});
+    const bool one =
+        wait_patiently([&] { return (found = threads_in_poll(pid)).size() == 1; },
+                       every(std::chrono::milliseconds(10)), which + " alone waiting in poll",
+                       [&] { return std::to_string(found.size()) + " threads in poll"; }, Where{});
     return one ? found[0] : "";
 }
 
@@ -80,7 +82,7 @@ TEST_P(Crash, OffTheMainThreadGivesTheTerminalBackAndEndsAsTheFaultWould) {
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.wait_for_menu());
     auto& t = program.terminal();
-    const std::string thread = window_thread(t.pid());
+    const std::string thread = thread_alone_in_poll(t.pid(), "the window thread");
     ASSERT_FALSE(thread.empty());
     if (real) {
         const std::string gdb = "gdb -p " + std::to_string(t.pid()) +
@@ -132,6 +134,26 @@ TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
     EXPECT_TRUE(gave_the_modes_back(t));
     std::filesystem::remove_all(folder);
+}
+
+// The thread that takes in the terminal's early bytes, while the program still waits for a
+// display that never answers (no window asked for yet): a fault signal sent to it alone gives
+// the terminal back and ends the process by it, as one of the window thread does.
+TEST(Crash, OfTheEarlyInputThreadGivesTheTerminalBackAndEndsAsTheFaultWould) {
+    const FakeX11Server server(FakeX11Server::Behaviour::silent);
+    std::vector<std::string> env = faults_left_to_the_program();
+    env.push_back("DISPLAY=" + server.display());
+    env.push_back("XAUTHORITY=/nonexistent");
+    // No core file of this crash: where it would go is the window thread's tests' concern.
+    PtyProcess t({"/bin/sh", "-c", std::string("ulimit -c 0 && exec ") + TRAKTORY_BINARY}, env);
+    const std::string thread = thread_alone_in_poll(t.pid(), "the early input thread");
+    ASSERT_FALSE(thread.empty());
+    ASSERT_EQ(syscall(SYS_tgkill, t.pid(), std::stoi(thread), SIGSEGV), 0);
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.signaled) << t.output();
+    EXPECT_EQ(status.signal, SIGSEGV);
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    EXPECT_TRUE(gave_the_modes_back(t));
 }
 
 }  // namespace
