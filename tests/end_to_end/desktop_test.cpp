@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "graph/internal/window_backend.h"
+#include "tests/support/home_folder.h"
 #include "tests/support/installed_icons.h"
 #include "tests/support/program_under_test.h"
 
@@ -39,9 +40,9 @@ TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
     Xvfb server(1366, 768);
     ASSERT_TRUE(server.running());
     // Window managers keep their settings in the home folder; each run gets a new one.
-    const std::string home = testing::TempDir() + "traktory-desktop-" + manager_name;
-    ASSERT_EQ(std::system(("rm -rf " + home + " && mkdir -p " + home).c_str()), 0);
-    const std::vector<std::string> env{"DISPLAY=" + server.display(), "HOME=" + home};
+    const HomeFolder home(manager_name);
+    ASSERT_FALSE(home.path().empty());
+    const std::vector<std::string> env{"DISPLAY=" + server.display(), "HOME=" + home.path()};
     PtyProcess manager({"/bin/sh", "-c", std::string("exec ") + manager_name}, env);
     X11Client client(server.display());
     ASSERT_TRUE(client.wait_for_window_manager());

@@ -42,13 +42,12 @@ pid_t session_of(const std::filesystem::path& entry) {
 
 }  // namespace
 
-Desktop::Desktop(const std::string& manager, int width, int height) : server_(width, height) {
-    if (!server_.running()) return;
-    const std::string home = testing::TempDir() + "traktory-desktop-" + manager;
-    if (std::system(("rm -rf " + home + " && mkdir -p " + home).c_str()) != 0) return;
-    env_ = {"DISPLAY=" + server_.display(), "HOME=" + home};
+Desktop::Desktop(const std::string& manager, int width, int height)
+    : server_(width, height), home_(manager) {
+    if (!server_.running() || home_.path().empty()) return;
+    env_ = {"DISPLAY=" + server_.display(), "HOME=" + home_.path()};
     manager_ = std::make_unique<PtyProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", start_command(manager, home)}, env_);
+        std::vector<std::string>{"/bin/sh", "-c", start_command(manager, home_.path())}, env_);
     client_ = std::make_unique<X11Client>(server_.display());
     ready_ = client_->wait_for_window_manager();
 }
