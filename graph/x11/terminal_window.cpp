@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
@@ -48,16 +49,8 @@ std::vector<::Window> path_to_root(Display* display, ::Window window) {
 // manages, in the normal state (not iconified or withdrawn).
 bool managed_and_normal(Display* display, ::Window window) {
     const Atom state = atom(display, "WM_STATE");
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    const bool normal = XGetWindowProperty(display, window, state, 0, 2, False, state, &type,
-                                           &format, &count, &after, &data) == Success &&
-                        data && format == 32 && count >= 1 &&
-                        reinterpret_cast<const long*>(data)[0] == NormalState;
-    if (data) XFree(data);
-    return normal;
+    const auto items = property_items(display, window, state, state, 2);
+    return !items.empty() && items[0] == NormalState;
 }
 
 bool has_wm_state(Display* display, ::Window window) {
@@ -104,22 +97,6 @@ bool has_wm_state(Display* display, ::Window window) {
     return path.empty() ? 0 : client_below(display, path.back());
 }
 
-// The window manager's own check window, which it may focus when no client has the focus.
-::Window manager_window(Display* display) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    ::Window found = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display),
-                           atom(display, "_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        found = reinterpret_cast<const ::Window*>(data)[0];
-    if (data) XFree(data);
-    return found;
-}
-
 bool shown_client(Display* display, ::Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) &&
@@ -135,7 +112,7 @@ bool shown_client(Display* display, ::Window window) {
     if (client == 0 || client == own || !managed_and_normal(display, client) ||
         !shown_client(display, client))
         return 0;
-    const ::Window manager = manager_window(display);
+    const ::Window manager = manager_check_window(display);
     for (const ::Window w : path_to_root(display, client))
         if (w == manager) return 0;
     return client;
@@ -155,20 +132,9 @@ bool shown_client(Display* display, ::Window window) {
 }
 
 bool supported(Display* display, Atom request) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0,
-                           4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == request;
-    }
-    if (data) XFree(data);
-    return found;
+    const auto atoms = property_items(display, DefaultRootWindow(display),
+                                      atom(display, "_NET_SUPPORTED"), XA_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), static_cast<long>(request)) != atoms.end();
 }
 
 void stack_below(Display* display, ::Window window, ::Window terminal) {

@@ -34,56 +34,52 @@ void intern_known_atoms(Display* display) {
     XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
 }
 
-bool window_manager_running(Display* display) {
-    const ::Window root = DefaultRootWindow(display);
-    const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
-    Atom type;
+std::vector<long> property_items(Display* display, ::Window window, Atom property, Atom type,
+                                 long longest) {
+    Atom actual_type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
-                       data && count == 1;
+    std::vector<long> items;
+    // Xlib hands 32-bit items over as longs.
+    if (XGetWindowProperty(display, window, property, 0, longest, False, type, &actual_type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        items.assign(v, v + count);
+    }
     if (data) XFree(data);
-    return found;
+    return items;
+}
+
+::Window manager_check_window(Display* display) {
+    const auto items = property_items(display, DefaultRootWindow(display),
+                                      atom(display, "_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 1);
+    return items.size() == 1 ? static_cast<::Window>(items[0]) : 0;
+}
+
+bool window_manager_running(Display* display) {
+    return manager_check_window(display) != 0;
 }
 
 XRectangle work_area(Display* display) {
     const int screen = DefaultScreen(display);
     XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display, screen)),
                     static_cast<unsigned short>(DisplayHeight(display, screen))};
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_WORKAREA"), 0,
-                           4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count == 4 && format == 32) {
-        const auto* v = reinterpret_cast<const long*>(data);
-        // An empty work area leaves no room for a window: the whole screen is better.
-        if (v[2] > 0 && v[3] > 0)
-            area = {static_cast<short>(v[0]), static_cast<short>(v[1]),
-                    static_cast<unsigned short>(v[2]), static_cast<unsigned short>(v[3])};
-    }
-    if (data) XFree(data);
+    const auto v = property_items(display, DefaultRootWindow(display),
+                                  atom(display, "_NET_WORKAREA"), XA_CARDINAL, 4);
+    // An empty work area leaves no room for a window: the whole screen is better.
+    if (v.size() == 4 && v[2] > 0 && v[3] > 0)
+        area = {static_cast<short>(v[0]), static_cast<short>(v[1]),
+                static_cast<unsigned short>(v[2]), static_cast<unsigned short>(v[3])};
     return area;
 }
 
 Extents frame_extents(Display* display, ::Window window) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    Extents extents;
-    if (XGetWindowProperty(display, window, atom(display, "_NET_FRAME_EXTENTS"), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data && count == 4 && format == 32) {
-        const auto* v = reinterpret_cast<const long*>(data);
-        extents = {v[0], v[1], v[2], v[3], true};
-    }
-    if (data) XFree(data);
-    return extents;
+    const auto v =
+        property_items(display, window, atom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
+    if (v.size() != 4) return {};
+    return {v[0], v[1], v[2], v[3], true};
 }
 
 Extents frame_extents(Display* display) {

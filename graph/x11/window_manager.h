@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace traktory {
 
 // The atom of that name, made on the server when it has none yet.
@@ -12,6 +14,14 @@ Atom atom(Display* display, const char* name);
 // atom() then finds each without a round trip of its own.
 void intern_known_atoms(Display* display);
 
+// The 32-bit items of the window's property, of that type, at most longest of them; none
+// where the window has no such property.
+std::vector<long> property_items(Display* display, ::Window window, Atom property, Atom type,
+                                 long longest);
+
+// The window manager's own check window (which it may focus when no client has the focus),
+// or 0 where no manager that follows the desktop's conventions runs.
+::Window manager_check_window(Display* display);
 // Whether a window manager that follows the desktop's conventions runs on the screen.
 bool window_manager_running(Display* display);
 
