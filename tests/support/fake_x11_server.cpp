@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "tests/support/display_socket.h"
 
 namespace testing_support {
 namespace {
@@ -72,26 +74,10 @@ std::string acceptance() {
 
 FakeX11Server::FakeX11Server(Behaviour behaviour, std::string reason)
     : behaviour_(behaviour), reason_(std::move(reason)) {
-    std::filesystem::create_directories("/tmp/.X11-unix");
-    // A display number no server uses: neither its socket nor its lock file is there.
-    for (int n = 300; n < 1000 && listening_ < 0; ++n) {
-        const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(path) ||
-            std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(fd, 16) == 0) {
-            listening_ = fd;
-            path_ = path;
-            display_ = ":" + std::to_string(n);
-        } else {
-            close(fd);
-        }
-    }
+    DisplaySocket found = listen_on_free_display(300);
+    listening_ = found.listening;
+    path_ = std::move(found.path);
+    display_ = std::move(found.display);
     if (listening_ >= 0) thread_ = std::thread([this] { serve(); });
 }
 

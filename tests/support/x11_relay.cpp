@@ -8,20 +8,15 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "tests/support/display_socket.h"
 
 namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-sockaddr_un unix_address(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    return address;
-}
 
 // Bytes read from one side, held until they are due on the other.
 struct Chunk {
@@ -54,23 +49,10 @@ bool write_all(int fd, const std::string& bytes) {
 
 X11Relay::X11Relay(const std::string& server, std::chrono::milliseconds delay)
     : server_path_("/tmp/.X11-unix/X" + server.substr(1)), delay_(delay) {
-    // A display number no server uses: neither its socket nor its lock file is there.
-    for (int n = 600; n < 1000 && listening_ < 0; ++n) {
-        const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(path) ||
-            std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        const sockaddr_un address = unix_address(path);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            listen(fd, 16) == 0) {
-            listening_ = fd;
-            path_ = path;
-            display_ = ":" + std::to_string(n);
-        } else {
-            close(fd);
-        }
-    }
+    DisplaySocket found = listen_on_free_display(600);
+    listening_ = found.listening;
+    path_ = std::move(found.path);
+    display_ = std::move(found.display);
     if (listening_ >= 0 && pipe2(stop_, O_CLOEXEC) == 0) thread_ = std::thread([this] { relay(); });
 }
 
