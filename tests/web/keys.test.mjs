@@ -23,20 +23,9 @@ function focusedElement(page) {
   });
 }
 
-// Waits for the console after a key that draws and for the menu back, as Page.pressMenuKey
-// does for a typed one.
-async function tapMenuKey(page, key) {
-  const count = () => page.page.evaluate(() => {
-    if (window.written === undefined) {
-      window.written = 0;
-      window.Module.terminal.onWriteParsed(() => ++window.written);
-    }
-    return window.written;
-  });
-  const before = await count();
-  await tap(page, key);
-  await waitFor(async () => (await count()) > before, `the console after key ${key}`);
-  await page.waitForMenu();
+// Taps a key that draws and waits for the console after it and for the menu back.
+function tapMenuKey(page, key) {
+  return page.pressMenuKey(key, () => tap(page, key));
 }
 
 // What the canvas shows of the race's end: the winner as the tractors' left edges (the

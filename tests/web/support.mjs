@@ -203,9 +203,9 @@ export class Page {
                   () => `row ${row} "${text}"; the console shows ${JSON.stringify(rows)}`);
   }
 
-  // Types a menu key and waits until its action is over: the console written again and the
-  // menu back.
-  async pressMenuKey(key) {
+  // Types a menu key (or sends it as send() does) and waits until its action is over: the
+  // console written again and the menu back.
+  async pressMenuKey(key, send = () => this.type(key)) {
     const writes = () => this.page.evaluate(() => {
       if (window.writesParsed === undefined) {
         window.writesParsed = 0;
@@ -214,7 +214,7 @@ export class Page {
       return window.writesParsed;
     });
     const before = await writes();
-    await this.type(key);
+    await send();
     await waitFor(async () => (await writes()) > before, `the console after key ${key}`);
     await this.waitForMenu();
   }
