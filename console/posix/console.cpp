@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,6 +96,11 @@ void start() {
     hold_closed_descriptor(STDERR_FILENO, O_RDONLY);
     // A closed pipe on the output is an output error of its own, not a reason to die.
     (void)std::signal(SIGPIPE, SIG_IGN);
+    // A pause ends as soon after its deadline as the system wakes the program, not up to the
+    // 50 us later that the kernel otherwise takes to gather wake-ups: a race pauses 200 times
+    // a second, and would run that much slower than it asks. The threads started from here
+    // on inherit it.
+    (void)prctl(PR_SET_TIMERSLACK, 1UL);
     session.output_tty = isatty(STDOUT_FILENO);
     session.input_tty = tcgetattr(STDIN_FILENO, &session.modes.original) == 0;
     session.charset = locale_charset();

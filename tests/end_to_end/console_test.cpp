@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/support/pty_process.h"
@@ -33,6 +35,19 @@ TEST(Console, ShowsWritelnsAfterClearingTheScreen) {
     EXPECT_EQ(s.cursor_col(), 0);
     EXPECT_EQ(p.output().find("gone after the clear") < p.output().find("\x1b[2J"), true);
     p.send("x");
+    EXPECT_EQ(p.wait_exit().code, 0);
+}
+
+// Delay's pauses end at their deadline as closely as the kernel can wake the program: it
+// asks for the least slack, where the default would let each end up to 50 us late.
+TEST(Console, PausesTakeNoTimerSlack) {
+    PtyProcess p(driver("keys"));
+    ASSERT_TRUE(p.wait_for_text("ready"));
+    std::ifstream slack("/proc/" + std::to_string(p.pid()) + "/timerslack_ns");
+    std::string nanoseconds;
+    ASSERT_TRUE(std::getline(slack, nanoseconds));
+    EXPECT_EQ(nanoseconds, "1");
+    p.send("q");
     EXPECT_EQ(p.wait_exit().code, 0);
 }
 
