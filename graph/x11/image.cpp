@@ -78,20 +78,22 @@ bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
     return true;
 }
 
+void X11ImageSender::convert_row(const std::uint8_t* source, int width, char* target) const {
+    auto* out = reinterpret_cast<std::uint32_t*>(target);
+    if (scale_ == 1) {
+        for (int x = 0; x < width; ++x) out[x] = pixels32_[source[x]];
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        for (int i = 0; i < scale_; ++i) *out++ = pixels32_[source[x]];
+}
+
 void X11ImageSender::convert(const Surface& surface, Rect area, char* target,
                              std::size_t stride) const {
-    const int width = area.width();
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * scale_ * 4;
+    const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * scale_ * 4;
     for (int y = 0; y < area.height(); ++y) {
-        const std::uint8_t* source = surface.row(area.top + y) + area.left;
         char* first = target + static_cast<std::size_t>(y) * scale_ * stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(first);
-        if (scale_ == 1) {
-            for (int x = 0; x < width; ++x) out[x] = pixels32_[source[x]];
-        } else {
-            for (int x = 0; x < width; ++x)
-                for (int i = 0; i < scale_; ++i) *out++ = pixels32_[source[x]];
-        }
+        convert_row(surface.row(area.top + y) + area.left, area.width(), first);
         for (int copy = 1; copy < scale_; ++copy)
             std::memcpy(first + copy * stride, first, row_bytes);
     }
@@ -108,13 +110,11 @@ void X11ImageSender::send_shared(GC gc, const Surface& surface, Rect area) {
 }
 
 // In strips that each fit the connection, so that no write waits on a server that stopped
-// reading; each strip's rows are a multiple of rows_together.
-bool X11ImageSender::put_in_strips(GC gc, Rect area, int rows_together, const FillStrip& fill) {
+// reading.
+bool X11ImageSender::put_in_strips(GC gc, Rect area, const FillStrip& fill) {
     const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * 4;
-    const std::size_t together_bytes = std::max<std::size_t>(row_bytes * rows_together, 1);
-    const int rows_per_strip =
-        static_cast<int>(std::max<std::size_t>(1, room_.largest_write() / together_bytes)) *
-        rows_together;
+    const int rows_per_strip = static_cast<int>(
+        std::max<std::size_t>(1, room_.largest_write() / std::max<std::size_t>(row_bytes, 1)));
     for (int top = area.top; top <= area.bottom; top += rows_per_strip) {
         const int rows = std::min(rows_per_strip, area.bottom - top + 1);
         if (!room_.wait_for(row_bytes * rows)) return false;
@@ -136,10 +136,18 @@ bool X11ImageSender::put_in_strips(GC gc, Rect area, int rows_together, const Fi
 bool X11ImageSender::send_plain(GC gc, const Surface& surface, Rect area) {
     const Rect shown{area.left * scale_, area.top * scale_, (area.right + 1) * scale_ - 1,
                      (area.bottom + 1) * scale_ - 1};
-    return put_in_strips(gc, shown, scale_, [&](XImage& image, int top, int rows) {
+    return put_in_strips(gc, shown, [&](XImage& image, int top, int rows) {
         if (native32_) {
-            const Rect strip{area.left, top / scale_, area.right, (top + rows) / scale_ - 1};
-            convert(surface, strip, image.data, static_cast<std::size_t>(image.bytes_per_line));
+            // A strip may begin or end inside a block: a row of the block below the first is a
+            // copy of the one above it.
+            const auto stride = static_cast<std::size_t>(image.bytes_per_line);
+            for (int y = 0; y < rows; ++y) {
+                char* row = image.data + static_cast<std::size_t>(y) * stride;
+                if (y > 0 && (top + y) % scale_ != 0)
+                    std::memcpy(row, row - stride, static_cast<std::size_t>(shown.width()) * 4);
+                else
+                    convert_row(surface.row((top + y) / scale_) + area.left, area.width(), row);
+            }
             return;
         }
         for (int y = 0; y < rows; ++y) {
@@ -173,7 +181,7 @@ bool X11ImageSender::send(GC gc, const Surface& surface, const Resample& resampl
     const Rect shown = resample.target_area(area);
     if (shown.empty()) return true;
     blended_.resize(static_cast<std::size_t>(shown.width()));
-    return put_in_strips(gc, shown, 1, [&](XImage& image, int top, int rows) {
+    return put_in_strips(gc, shown, [&](XImage& image, int top, int rows) {
         for (int y = 0; y < rows; ++y) {
             resample.row(surface, top + y, shown.left, shown.right, blended_.data());
             for (int x = 0; x < shown.width(); ++x)

@@ -49,6 +49,8 @@ class X11ImageSender {
 
   private:
     bool attach_frame(const Surface& surface, const bool& connected);
+    // A row of the surface as 32-bit screen pixels, each pixel scale times.
+    void convert_row(const std::uint8_t* source, int width, char* target) const;
     // The area as 32-bit screen pixels, scaled, its top left pixel at target and a row
     // stride bytes below the one above.
     void convert(const Surface& surface, Rect area, char* target, std::size_t stride) const;
@@ -57,7 +59,7 @@ class X11ImageSender {
     // Puts an area of the window's pixels inside the requests, in strips: fill writes each
     // strip's image, its rows from window row top.
     using FillStrip = std::function<void(XImage& image, int top, int rows)>;
-    bool put_in_strips(GC gc, Rect area, int rows_together, const FillStrip& fill);
+    bool put_in_strips(GC gc, Rect area, const FillStrip& fill);
     // The screen pixel of a blend of the palette's colours: on a visual other than true
     // colour, that of the nearest palette colour, remembered for the next time.
     unsigned long blend_pixel(const Rgb& colour);

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "scene/tractor.h"
 #include "tests/support/program_under_test.h"
 
 namespace {
 
 using namespace testing_support;
+
+void scene_with_tractors() {
+    scene();
+    PRVYTRAKTOR();
+    DRUHYTRAKTOR();
+}
 
 struct ScaleCase {
     const char* name;
@@ -32,6 +39,19 @@ TEST_P(Scale, ShowsEachSurfacePixelAsABlock) {
     EXPECT_TRUE(program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160)));
     program.client().clear(program.window().id, 101, 333, 77, 55);
     EXPECT_TRUE(program.shows(scaled(offscreen(width, height, scene), width, c.scale, 3840, 2160)));
+}
+
+// At 8 bits the pixels go inside the requests: a block's rows of a 4K screen at scale 4
+// (60 KiB) are more than the connection holds at once, and are sent in parts.
+TEST(Scale, ShowsBlocksInsideTheRequestsWhereTheirRowsOutgrowAWrite) {
+    REQUIRE_XVFB();
+    Program program(
+        ProgramSetup{.width = 3840, .height = 2160, .depth = 8, .args = {"--scale", "4"}});
+    ASSERT_TRUE(program.started());
+    EXPECT_TRUE(program.shows_in_palette(scaled(offscreen(960, 540, scene), 960, 4, 3840, 2160)));
+    ASSERT_TRUE(program.press("12"));
+    EXPECT_TRUE(program.shows_in_palette(
+        scaled(offscreen(960, 540, scene_with_tractors), 960, 4, 3840, 2160)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
