@@ -93,10 +93,13 @@ bool keys_from_terminal() {
     return true;
 }
 
-// Keys typed meanwhile wait in the page with the time they arrived.
+// Keys typed meanwhile wait in the page with the time they arrived. A browser's timeout
+// never ends before its time, so one sleep takes the whole pause: asked again after it, a
+// clock as coarse as Firefox's (whole milliseconds, with jitter) says in one pause of ten that
+// a millisecond is left, and a timeout that short takes 4 ms and more once timeouts nest.
 void pause_until(Clock::time_point deadline) {
-    for (auto now = Clock::now(); now < deadline; now = Clock::now())
-        emscripten_sleep(static_cast<unsigned>(milliseconds_until(deadline, now)));
+    const int left = milliseconds_until(deadline, Clock::now());
+    if (left > 0) emscripten_sleep(static_cast<unsigned>(left));
 }
 
 std::string last_error() {

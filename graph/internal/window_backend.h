@@ -63,12 +63,13 @@
 //   SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), which the kernel cannot hold back: left open,
 //   they run the same handler on the window thread (18; runtime/thread_signals.h).
 //
-// A web page (web/) has one thread, the program's, and the browser shows the page only while
-// that thread waits. There the backend has no window thread and no timer: present() notes
-// the change, flush() paints it onto the page's canvas, and since every wait of the program
-// begins with a flush, nothing is shown later than the next wait, which is what kLongestWait
-// gives the others. The page's viewport is its screen, the window's title follows the page's
-// own name in its title, the canvas is never closed, and the destructor paints what is still
+// A web page (web/) has one thread, the program's, and the browser shows the page only
+// while that thread waits. There the backend has no window thread and no timer: present()
+// notes the change, flush() has it painted onto the page's canvas as the program next
+// yields to the browser, and since every wait of the program begins with a flush and
+// yields, nothing is shown later than the next wait, which is what kLongestWait gives the
+// others. The page's viewport is its screen, the window's title follows the page's own name
+// in its title, the canvas is never closed, and the destructor paints what is still
 // pending, since the page stays when the program ends.
 //
 // Neither a failed request nor a lost window system (the X server ends or drops the

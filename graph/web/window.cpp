@@ -1,7 +1,12 @@
 // The graphics window in a web page: the surface on the page's <canvas id="surface">. The
 // page has one thread, the program's, and the browser shows the canvas only while the
-// program waits; so the changed areas are painted at each hand-over, before every wait, and
-// nothing is ever shown later than the next wait. window.js is the canvas's side.
+// program waits; so the changed areas are painted as the program yields to the browser after
+// a hand-over, before every wait, and nothing is ever shown later than the next wait. Painted
+// then rather than at the hand-over, their cost falls inside the pause the program yields
+// for, whose timer is already running: converting them (resampling them, where the page shows
+// the picture smaller) and the canvas's writes (in Firefox, a copy of the whole canvas after
+// each time the browser has shown it) no longer lengthen each frame of the race. window.js is
+// the canvas's side.
 //
 // The page shows the picture at its own size, in blocks of the scale, or smaller where the
 // browser's window has no room for it: then each canvas pixel is resampled from the surface
@@ -50,6 +55,8 @@ void traktory_canvas_show(const std::uint32_t* pixels, int width, int height, bo
 bool traktory_canvas_holds();
 // Shows a rectangle of the pixels anew.
 void traktory_canvas_paint(int left, int top, int width, int height);
+// Has traktory_canvas_paint_changes called as the program next yields to the browser.
+void traktory_canvas_paint_soon();
 // The picture in words, for the canvas's label, and what just changed, to be announced.
 void traktory_canvas_describe(const char* label, const char* news);
 // The program's window is gone: the page keeps the last picture.
@@ -80,7 +87,7 @@ class WebWindow final : public Window {
     // What was drawn last stays on the page when the program ends.
     ~WebWindow() override {
         std::lock_guard guard(canvas_.lock);
-        flush();
+        paint_changes();
         current = nullptr;
         traktory_canvas_close();
     }
@@ -105,11 +112,14 @@ class WebWindow final : public Window {
         return Opened::shown;
     }
 
-    // Fills are converted like any other area: the page keeps no picture of its own.
     void flush() override {
-        for (const Fill& f : changed_.fills()) paint(f.area);
-        for (const Rect& area : changed_.rects()) paint(area);
-        changed_.clear();
+        if (!changed_.empty()) traktory_canvas_paint_soon();
+    }
+
+    // Asked by the page as the program yields to it after a flush.
+    void paint_changes_for_page() {
+        std::lock_guard guard(canvas_.lock);
+        paint_changes();
     }
 
     void describe(std::string_view label, std::string_view news) override {
@@ -119,6 +129,7 @@ class WebWindow final : public Window {
     // Converts the whole picture for the size the page now shows it at, and shows it.
     void refit() {
         show();
+        changed_.clear();
         paint(canvas_.surface.bounds());
     }
 
@@ -129,6 +140,13 @@ class WebWindow final : public Window {
     }
 
   private:
+    // Fills are converted like any other area: the page keeps no picture of its own.
+    void paint_changes() {
+        for (const Fill& f : changed_.fills()) paint(f.area);
+        for (const Rect& area : changed_.rects()) paint(area);
+        changed_.clear();
+    }
+
     // Sizes the canvas and what it shows for the size the page now shows the picture at.
     void show() {
         int width = 0, height = 0;
@@ -251,4 +269,10 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
 extern "C" EMSCRIPTEN_KEEPALIVE void traktory_canvas_refit() {
     if (!traktory::current) return;
     traktory::current->refit_for_page();
+}
+
+// Called by the page as the program yields to it after traktory_canvas_paint_soon.
+extern "C" EMSCRIPTEN_KEEPALIVE void traktory_canvas_paint_changes() {
+    if (!traktory::current) return;
+    traktory::current->paint_changes_for_page();
 }

@@ -16,6 +16,8 @@ var TraktoryCanvasLibrary = {
     pixels: 0,  // where the bytes shown are
     width: 0,   // their size in pixels
     height: 0,
+    picture: null,  // an ImageData over them, until the memory grows or they move
+    soon: false,    // while the changes wait to be painted as the program yields
     surface: {width: 0, height: 0},
     scale: 1,
     ratio: 1,         // device pixels per pixel of the bytes
@@ -34,8 +36,12 @@ var TraktoryCanvasLibrary = {
 
     paint: function(left, top, width, height) {
       var c = TraktoryCanvas;
-      var bytes = new Uint8ClampedArray(HEAPU8.buffer, c.pixels, c.width * c.height * 4);
-      var picture = new ImageData(bytes, c.width, c.height);
+      // Grown, the memory is a new buffer and the old one, that the ImageData is over, empty.
+      if (!c.picture || c.picture.data.buffer !== HEAPU8.buffer) {
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, c.pixels, c.width * c.height * 4);
+        c.picture = new ImageData(bytes, c.width, c.height);
+      }
+      var picture = c.picture;
       if (c.ratio === 1) {
         c.context.putImageData(picture, 0, 0, left, top, width, height);
         return;
@@ -144,6 +150,7 @@ var TraktoryCanvasLibrary = {
     c.pixels = pixels;
     c.width = width;
     c.height = height;
+    c.picture = null;
     c.ratio = resampled ? 1 : c.scale * (window.devicePixelRatio || 1);
     c.shown.width = c.edge(width);
     c.shown.height = c.edge(height);
@@ -156,6 +163,24 @@ var TraktoryCanvasLibrary = {
 
   traktory_canvas_paint: function(left, top, width, height) {
     TraktoryCanvas.paint(left, top, width, height);
+  },
+
+  // A microtask runs once the program has yielded, its stack unwound to the browser's, and
+  // before the browser runs anything else: after the timer of the pause it yields for has
+  // been set, before any event, timer or rendering of the page.
+  traktory_canvas_paint_soon__deps: ['$callUserCallback'],
+  traktory_canvas_paint_soon: function() {
+    var c = TraktoryCanvas;
+    if (c.soon) return;
+    c.soon = true;
+    queueMicrotask(function() {
+      c.soon = false;
+      // Once the program's window is gone, it has painted what was left.
+      if (!c.open) return;
+      callUserCallback(function() {
+        _traktory_canvas_paint_changes();
+      });
+    });
   },
 
   traktory_canvas_describe: function(label, news) {
