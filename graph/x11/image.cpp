@@ -10,14 +10,6 @@
 #include "graph/x11/colours.h"
 
 namespace traktory {
-namespace {
-
-// Larger than this, an area goes through the frame even when shown for the first time: inside
-// the requests it takes many strips, each waiting for the server to have read the one before,
-// which takes longer than the pages' faults.
-constexpr std::size_t kLargestFirstShowing = std::size_t{1} << 20;
-
-}  // namespace
 
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                                std::vector<unsigned long> pixels, int scale, ::Window window,
@@ -71,7 +63,6 @@ bool X11ImageSender::attach_frame(const Surface& surface, const bool& connected)
     frame_.green_mask = visual_->green_mask;
     frame_.blue_mask = visual_->blue_mask;
     frame_.obdata = reinterpret_cast<XPointer>(memory_->segment());
-    rows_shown_.assign(static_cast<std::size_t>(surface.height), false);
     return true;
 }
 
@@ -82,17 +73,9 @@ void X11ImageSender::release(bool server_alive) {
 }
 
 bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
-    if (!frame_.data || !shown_before(area)) return send_plain(gc, surface, area);
+    if (!frame_.data) return send_plain(gc, surface, area);
     send_shared(gc, surface, area);
     return true;
-}
-
-bool X11ImageSender::shown_before(Rect area) {
-    const auto first = rows_shown_.begin() + area.top, last = rows_shown_.begin() + area.bottom + 1;
-    const bool all = std::all_of(first, last, [](bool shown) { return shown; });
-    std::fill(first, last, true);
-    const std::size_t bytes = std::size_t{4} * area.width() * area.height() * scale_ * scale_;
-    return all || bytes > kLargestFirstShowing;
 }
 
 void X11ImageSender::convert_row(const std::uint8_t* source, int width, char* target) const {

@@ -2,9 +2,7 @@
 
 // Sends rectangles of the canvas to an X window: through a frame of shared memory as large
 // as the window's picture where the server shows that it reads this side's memory, else
-// inside the requests. Rows shown for the first time go inside the requests even so: a page of
-// the frame that neither side has touched costs a fault on each, more than its bytes cost on
-// the connection, and most of the first picture (the sky, the hills) is never shown again.
+// inside the requests.
 
 #include <X11/Xlib.h>
 
@@ -56,8 +54,6 @@ class X11ImageSender {
     // The area as 32-bit screen pixels, scaled, its top left pixel at target and a row
     // stride bytes below the one above.
     void convert(const Surface& surface, Rect area, char* target, std::size_t stride) const;
-    // Whether each row of the area was in an area sent before; notes that they all are now.
-    bool shown_before(Rect area);
     void send_shared(GC gc, const Surface& surface, Rect area);
     bool send_plain(GC gc, const Surface& surface, Rect area);
     // Puts an area of the window's pixels inside the requests, in strips: fill writes each
@@ -79,8 +75,7 @@ class X11ImageSender {
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
 
     std::unique_ptr<SharedFrame> memory_;
-    XImage frame_{};                // the whole picture in the shared memory, when attached
-    std::vector<bool> rows_shown_;  // the surface's rows that an area sent before held
+    XImage frame_{};  // the whole picture in the shared memory, when attached
     std::vector<char> plain_;
     std::vector<Rgb> blended_;
     std::unordered_map<std::uint32_t, unsigned long> nearest_;

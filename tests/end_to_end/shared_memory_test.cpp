@@ -126,9 +126,6 @@ TEST_P(SharedMemory, TheWindowShowsOnlyTheProgramsOwnPixels) {
     EXPECT_EQ(server_shares_the_frame(program.terminal().pid(), program.server().pid()), p.shared);
     ASSERT_TRUE(program.press("12"));
     EXPECT_TRUE(program.shows(offscreen(kWidth, kHeight, scene_with_tractors)));
-    // Drawn again, rows shown before: these go through the frame where there is one.
-    ASSERT_TRUE(program.press("12"));
-    EXPECT_TRUE(program.shows(offscreen(kWidth, kHeight, scene_with_tractors)));
     quits_with_zero(program);
 }
 
