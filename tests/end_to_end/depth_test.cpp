@@ -4,18 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.h"
-#include "scene/tractor.h"
 #include "tests/support/program_under_test.h"
 
 namespace {
 
 using namespace testing_support;
-
-void scene_with_tractors() {
-    scene();
-    PRVYTRAKTOR();
-    DRUHYTRAKTOR();
-}
 
 class Depth : public ::testing::TestWithParam<int> {};
 

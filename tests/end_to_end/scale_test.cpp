@@ -3,18 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/tractor.h"
 #include "tests/support/program_under_test.h"
 
 namespace {
 
 using namespace testing_support;
-
-void scene_with_tractors() {
-    scene();
-    PRVYTRAKTOR();
-    DRUHYTRAKTOR();
-}
 
 struct ScaleCase {
     const char* name;

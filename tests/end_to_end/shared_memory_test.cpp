@@ -20,7 +20,6 @@
 #include <sstream>
 #include <string>
 
-#include "scene/tractor.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/x11_relay.h"
 
@@ -29,12 +28,6 @@ namespace {
 using namespace testing_support;
 
 constexpr int kWidth = 640, kHeight = 480;
-
-void scene_with_tractors() {
-    scene();
-    PRVYTRAKTOR();
-    DRUHYTRAKTOR();
-}
 
 // A segment in the server's namespace at the id the program's first segment gets in a
 // namespace of its own.

@@ -3,6 +3,7 @@
 #include "graph/graph.h"
 #include "graph/offscreen.h"
 #include "scene/landscape.h"
+#include "scene/tractor.h"
 
 namespace testing_support {
 
@@ -10,6 +11,12 @@ void scene() {
     OBLOHA();
     KOPCE();
     OKOLIE();
+}
+
+void scene_with_tractors() {
+    scene();
+    PRVYTRAKTOR();
+    DRUHYTRAKTOR();
 }
 
 void paint_scene(int width, int height) {

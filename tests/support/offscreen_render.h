@@ -13,6 +13,8 @@ namespace testing_support {
 
 // The landscape as the program paints it at start-up.
 void scene();
+// The landscape and both tractors at the start, as keys 1 and 2 draw them.
+void scene_with_tractors();
 // A surface of this size with no window, and the landscape on it.
 void paint_scene(int width, int height);
 // A pixel of the offscreen surface.
