@@ -58,8 +58,9 @@ bool ConnectionRoom::wait_for(std::size_t bytes) const {
         const int left = milliseconds_until(deadline, Clock::now());
         if (left == 0) return false;
         if (poll(&connection, 1, left) > 0 && unread(fd_) + needed > limit_) {
-            // Room by the kernel's measure but not for all of it: a moment before asking again,
-            // about as long as the server takes to read a strip of an image.
+            // Room by the kernel's measure but not for all of it: a moment before asking again.
+            // A millisecond held each strip of an image inside the requests that long, with
+            // the server long done reading.
             const timespec moment{0, 100'000};
             nanosleep(&moment, nullptr);
         }
