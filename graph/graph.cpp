@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "graph/internal/raster.h"
 #include "graph/internal/window_backend.h"
@@ -35,6 +36,7 @@ struct GraphSession {
     // failed, or for a picture drawn offscreen.
     Canvas canvas;
     std::unique_ptr<Window> window;
+    std::vector<Rect> rows;  // those of the last ellipse of one colour, kept for their memory
 };
 
 GraphSession session;
@@ -164,10 +166,20 @@ void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
     draw([&](Surface& s) { return fill_rect(s, area, fill_colour()); }, fill_colour());
 }
 
+// An ellipse of one colour is rows of it, which the window may have drawn without pixels.
 void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t ry) {
-    draw([&](Surface& s) {
-        return fill_ellipse(s, x, y, rx, ry, session.drawing.colour, fill_colour());
-    });
+    const std::uint8_t border = session.drawing.colour, fill = fill_colour();
+    if (border != fill) {
+        draw([&](Surface& s) { return fill_ellipse(s, x, y, rx, ry, border, fill); });
+        return;
+    }
+    require_graphics();
+    std::lock_guard guard(session.canvas.lock);
+    Surface& surface = session.canvas.surface;
+    const Rect changed = fill_ellipse(surface, x, y, rx, ry, fill, fill);
+    if (!session.window || changed.empty()) return;
+    ellipse_rows(surface, x, y, rx, ry, session.rows);
+    session.window->present_rows(changed, fill, session.rows);
 }
 
 void SetTextStyle(std::uint16_t /*font*/, std::uint16_t direction, std::uint16_t size) {

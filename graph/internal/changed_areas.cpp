@@ -70,9 +70,35 @@ void ChangedAreas::add_fill(Rect filled, std::uint8_t colour) {
         return parts.has_value();
     });
     for (const Rect& part : outside) add(part);
-    std::erase_if(fills_, [&](const Fill& f) { return inside(f.area, filled); });
-    fills_.push_back({filled, colour});
-    if (fills_.size() > kMost) {
+    // The fills it covers go, and so do the rows of others it covers (the hills' middles
+    // under the track).
+    std::erase_if(fills_, [&](Fill& f) {
+        if (f.rows.empty()) return inside(f.area, filled);
+        std::erase_if(f.rows, [&](const Rect& row) { return inside(row, filled); });
+        return f.rows.empty();
+    });
+    keep_fill({filled, colour, {}});
+}
+
+void ChangedAreas::add_rows(Rect painted, std::uint8_t colour, std::span<const Rect> rows) {
+    if (painted.empty() || rows.empty()) return;
+    long pixels = 0;
+    for (const Rect& row : rows) pixels += area(row);
+    const auto count = static_cast<long>(rows.size());
+    if (pixels < kSmallestRows || pixels < kNarrowestRows * count) return add(painted);
+    keep_fill({painted, colour, {rows.begin(), rows.end()}});
+}
+
+std::vector<Rect> ChangedAreas::as_pixels() const {
+    ChangedAreas merged;
+    for (const Fill& f : fills_) merged.add(f.area);
+    for (const Rect& r : rects_) merged.add(r);
+    return merged.rects_;
+}
+
+void ChangedAreas::keep_fill(Fill fill) {
+    fills_.push_back(std::move(fill));
+    if (fills_.size() > kMostFills) {
         // The oldest fill goes out with the surface's pixels, which are right by then.
         const Rect oldest = fills_.front().area;
         fills_.erase(fills_.begin());

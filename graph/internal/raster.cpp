@@ -89,6 +89,24 @@ Rect fill_ellipse(Surface& surface, int cx, int cy, int rx, int ry, std::uint8_t
     return clipped;
 }
 
+void ellipse_rows(const Surface& surface, int cx, int cy, int rx, int ry, std::vector<Rect>& rows) {
+    rows.clear();
+    const Rect clipped = intersect({cx - rx, cy - ry, cx + rx, cy + ry}, surface.bounds());
+    if (clipped.empty()) return;
+    const std::vector<int>& widths = half_widths(rx, ry);
+    for (int y = clipped.top; y <= clipped.bottom; ++y) {
+        const int index = y - cy + ry + 1;  // from 0, for dy = -ry - 1
+        const int outer = widths[static_cast<std::size_t>(index)];
+        const Rect row = intersect({cx - outer, y, cx + outer, y}, clipped);
+        if (row.empty()) continue;
+        Rect* last = rows.empty() ? nullptr : &rows.back();
+        if (last && last->bottom == y - 1 && last->left == row.left && last->right == row.right)
+            last->bottom = y;
+        else
+            rows.push_back(row);
+    }
+}
+
 Rect draw_text(Surface& surface, int x, int y, std::string_view text, TextStyle style,
                std::uint8_t colour) {
     text = text.substr(0, std::min(text.size(), kMaxTextLength));

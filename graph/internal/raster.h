@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "graph/surface.h"
 
@@ -17,6 +18,9 @@ Rect fill_rect(Surface& surface, Rect area, std::uint8_t colour);
 // (left, right, above, below) outside the shape are its border.
 Rect fill_ellipse(Surface& surface, int cx, int cy, int rx, int ry, std::uint8_t border,
                   std::uint8_t fill);
+// The pixels fill_ellipse paints when its border and fill are one colour, clipped to the
+// surface, as rectangles from top to bottom: a row each, or rows of the same span together.
+void ellipse_rows(const Surface& surface, int cx, int cy, int rx, int ry, std::vector<Rect>& rows);
 
 enum class TextDirection { horizontal, vertical };
 

@@ -100,6 +100,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "graph/graph.h"
@@ -139,6 +140,13 @@ class Window {
     // flush before then stops it. With no window to show it in (not yet shown, closed, its
     // server lost) the change is dropped. Duties 10 and 12.
     virtual void present(Rect changed, std::optional<std::uint8_t> fill) = 0;
+    // The same for a change that painted only rows of one colour within the rectangle (a
+    // filled ellipse): rows, from top to bottom, which a backend may draw without the pixels.
+    // Called as present() is; a backend that takes pixels alone has it present the rectangle.
+    virtual void present_rows(Rect changed, std::uint8_t /*colour*/,
+                              std::span<const Rect> /*rows*/) {
+        present(changed, std::nullopt);
+    }
 
     // Hands every change pending to the screen, converted from the canvas as it is now, and
     // sends it on to the window system rather than leaving it queued in the process;
@@ -169,15 +177,16 @@ WindowMode detect_window_mode();
 // chosen window, and the scale), sizes the canvas to its client area divided by the scale
 // (a desktop's scale lowered as WindowChoice says; at least one pixel either way), paints it from
 // the canvas (black, as a new surface is; on X11 the window's black background shows it without a
-// request) and reports back; returns once the window has shown itself (on X11: its first exposure,
-// or after a few seconds without one, for a window manager that does not map it), on the program's
-// thread, without the canvas lock. On failure it says why where the user sees it (standard error on
-// X11, with the reason the display did not open; a message box on Windows; standard error on the
-// web, which the page shows in its console) and returns nullptr. web: the maximized window's client
-// area is the room the page gives a picture that fills it (its viewport, where that holds the
-// picture with the console over the grass; else the picture's own size, which the page then shows
-// smaller, resampled); the canvas is sized and painted at once, and again at the size the page
-// shows it at whenever that changes. Duties 2 to 9.
+// request) and reports back; returns once the window has shown itself (on X11 where a window
+// manager maps it: its first exposure, or after a few seconds without one, for a manager that does
+// not; without one the server maps it as it is asked, in the size asked for, and the program draws
+// meanwhile), on the program's thread, without the canvas lock. On failure it says why where the
+// user sees it (standard error on X11, with the reason the display did not open; a message box on
+// Windows; standard error on the web, which the page shows in its console) and returns nullptr.
+// web: the maximized window's client area is the room the page gives a picture that fills it (its
+// viewport, where that holds the picture with the console over the grass; else the picture's own
+// size, which the page then shows smaller, resampled); the canvas is sized and painted at once, and
+// again at the size the page shows it at whenever that changes. Duties 2 to 9.
 std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas);
 
 }  // namespace traktory

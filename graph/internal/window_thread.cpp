@@ -12,13 +12,23 @@ bool WindowThread::start() {
     return shown.get();
 }
 
-void WindowThread::present(Rect changed, std::optional<std::uint8_t> fill) {
-    if (!showing()) return;
+bool WindowThread::take_change() {
+    if (!showing()) return false;
     if (changed_.empty()) start_timer(kLongestWait);
+    return true;
+}
+
+void WindowThread::present(Rect changed, std::optional<std::uint8_t> fill) {
+    if (!take_change()) return;
     if (fill)
         changed_.add_fill(changed, *fill);
     else
         changed_.add(changed);
+}
+
+void WindowThread::present_rows(Rect changed, std::uint8_t colour, std::span<const Rect> rows) {
+    if (!take_change()) return;
+    changed_.add_rows(changed, colour, rows);
 }
 
 void WindowThread::flush() {

@@ -27,6 +27,7 @@ class WindowThread : public Window {
     // wait without waking the window thread for every change; a flush before it runs out
     // stops it again. The timer runs exactly while changes are pending.
     void present(Rect changed, std::optional<std::uint8_t> fill) final;
+    void present_rows(Rect changed, std::uint8_t colour, std::span<const Rect> rows) final;
     void flush() final;
 
   protected:
@@ -48,6 +49,9 @@ class WindowThread : public Window {
     virtual void stop_timer() = 0;
     // Hands the changes to the screen, converted from the canvas as it now is.
     virtual void send(const ChangedAreas& changes) = 0;
+
+    // Whether a change can be shown; the first since a flush starts the timer.
+    bool take_change();
 
     ChangedAreas changed_;
     std::thread thread_;

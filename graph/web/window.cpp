@@ -142,8 +142,7 @@ class WebWindow final : public Window {
   private:
     // Fills are converted like any other area: the page keeps no picture of its own.
     void paint_changes() {
-        for (const Fill& f : changed_.fills()) paint(f.area);
-        for (const Rect& area : changed_.rects()) paint(area);
+        for (const Rect& area : changed_.as_pixels()) paint(area);
         changed_.clear();
     }
 

@@ -72,11 +72,7 @@ class Win32Window final : public WindowThread {
     // Fills go out as pixels like any change: the bitmap needs them too.
     void send(const ChangedAreas& changes) override {
         HDC target = GetDC(os_.window);
-        for (const Fill& f : changes.fills()) {
-            copy_to_bitmap(f.area);
-            show(target, f.area);
-        }
-        for (const Rect& area : changes.rects()) {
+        for (const Rect& area : changes.as_pixels()) {
             copy_to_bitmap(area);
             show(target, area);
         }

@@ -13,15 +13,15 @@ namespace traktory {
 
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                                std::vector<unsigned long> pixels, int scale, ::Window window,
-                               const Surface& surface, bool in_blocks, const ConnectionRoom& room,
-                               const bool& connected)
+                               bool in_blocks, const ConnectionRoom& room, const bool& connected)
     : display_(display),
       visual_(visual),
       depth_(depth),
       pixels_(std::move(pixels)),
       scale_(scale),
       window_(window),
-      room_(room) {
+      room_(room),
+      connected_(connected) {
     for (int i = 0; i < 256; ++i) pixels32_[i] = static_cast<std::uint32_t>(pixels_[i]);
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display_, &count);
@@ -31,7 +31,7 @@ X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                         ImageByteOrder(display_) ==
                             (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     if (formats) XFree(formats);
-    if (in_blocks && native32_ && XShmQueryExtension(display_)) attach_frame(surface, connected);
+    may_share_ = in_blocks && native32_;
 }
 
 X11ImageSender::~X11ImageSender() = default;
@@ -40,10 +40,10 @@ X11ImageSender::~X11ImageSender() = default;
 // shows and never over another that the server may not have read yet: nothing waits for the
 // server to finish an image. An area written again before the server has read it shows the
 // newer pixels, which the request that follows sends anyway.
-bool X11ImageSender::attach_frame(const Surface& surface, const bool& connected) {
+bool X11ImageSender::attach_frame(const Surface& surface) {
     const int width = surface.width * scale_, height = surface.height * scale_;
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    memory_ = std::make_unique<SharedFrame>(display_, window_, depth_, bytes, room_, connected);
+    memory_ = std::make_unique<SharedFrame>(display_, window_, depth_, bytes, room_, connected_);
     if (!memory_->data()) {
         memory_.reset();
         return false;
@@ -73,9 +73,23 @@ void X11ImageSender::release(bool server_alive) {
 }
 
 bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
-    if (!frame_.data) return send_plain(gc, surface, area);
+    if (!through_frame(surface, area)) return send_plain(gc, surface, area);
     send_shared(gc, surface, area);
     return true;
+}
+
+bool X11ImageSender::through_frame(const Surface& surface, Rect area) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(area.width()) * area.height() * scale_ * scale_ * 4;
+    if (bytes <= kInsideRequests) return false;
+    share_frame(surface);
+    return frame_.data != nullptr;
+}
+
+void X11ImageSender::share_frame(const Surface& surface) {
+    if (share_tried_ || !may_share_) return;
+    share_tried_ = true;
+    if (XShmQueryExtension(display_)) attach_frame(surface);
 }
 
 void X11ImageSender::convert_row(const std::uint8_t* source, int width, char* target) const {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Sends rectangles of the canvas to an X window: through a frame of shared memory as large
-// as the window's picture where the server shows that it reads this side's memory, else
-// inside the requests.
+// Sends rectangles of the canvas to an X window: a large one through a frame of shared
+// memory as large as the window's picture where the server shows that it reads this side's
+// memory, a small one, or any where it does not, inside the requests.
 
 #include <X11/Xlib.h>
 
@@ -26,12 +26,12 @@ class X11ImageSender {
   public:
     // pixels: the screen pixel of each palette index; scale: the side of the block of screen
     // pixels that shows one surface pixel; window: the window the images go to, which the
-    // connection created; surface: the canvas it shows, in blocks (else resampled, which
-    // needs no frame); room: the connection's; connected: false once the connection's server
-    // is gone.
+    // connection created; in_blocks: whether it shows the canvas in blocks (else resampled,
+    // which needs no frame); room: the connection's; connected: false once the connection's
+    // server is gone.
     X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels,
-                   int scale, ::Window window, const Surface& surface, bool in_blocks,
-                   const ConnectionRoom& room, const bool& connected);
+                   int scale, ::Window window, bool in_blocks, const ConnectionRoom& room,
+                   const bool& connected);
     X11ImageSender(const X11ImageSender&) = delete;
     X11ImageSender& operator=(const X11ImageSender&) = delete;
     ~X11ImageSender();
@@ -42,13 +42,24 @@ class X11ImageSender {
     // The same for a window that shows the surface resampled: the window pixels that show
     // some of the area.
     bool send(GC gc, const Surface& surface, const Resample& resample, Rect area);
+    // Makes the frame and has the server attach it, where the picture can go through one: a
+    // few round trips, best made before the first large area needs it (which makes it
+    // otherwise).
+    void share_frame(const Surface& surface);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
 
     unsigned long pixel(std::uint8_t index) const { return pixels_[index]; }
 
+    // The most bytes of an area's pixels that go inside the requests where the frame could
+    // take them: the frame's pages, fresh the first time, cost more than the copy through the
+    // connection (a page a row of a narrow area).
+    static constexpr std::size_t kInsideRequests = std::size_t{16} * 1024;
+
   private:
-    bool attach_frame(const Surface& surface, const bool& connected);
+    // Whether the frame takes the area's pixels, attaching it the first time one would.
+    bool through_frame(const Surface& surface, Rect area);
+    bool attach_frame(const Surface& surface);
     // A row of the surface as 32-bit screen pixels, each pixel scale times.
     void convert_row(const std::uint8_t* source, int width, char* target) const;
     // The area as 32-bit screen pixels, scaled, its top left pixel at target and a row
@@ -73,6 +84,9 @@ class X11ImageSender {
     ::Window window_;
     const ConnectionRoom& room_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
+    const bool& connected_;
+    bool may_share_;  // the picture shows in blocks, in native 32-bit pixels
+    bool share_tried_ = false;
 
     std::unique_ptr<SharedFrame> memory_;
     XImage frame_{};  // the whole picture in the shared memory, when attached

@@ -55,8 +55,9 @@ OpenedDisplay open_with_atoms() {
 // answers at all; the probe before them may take kServerPatience of its own.
 constexpr auto kStartupPatience = 2 * kServerPatience;
 
-// The most a filled rectangle and a shared-memory image take on the connection.
-constexpr std::size_t kFillBytes = 32, kImageBytes = 40;
+// The most a filled rectangle and a shared-memory image take on the connection; a fill's
+// rows go in requests of up to kRowsAtOnce rectangles of kRowBytes each.
+constexpr std::size_t kFillBytes = 32, kImageBytes = 40, kRowBytes = 8, kRowsAtOnce = 1024;
 
 // The connection to a server that went away or stopped answering. Xlib cannot free it safely
 // any more, so it is left alone until the process ends; held here, it stays reachable and
@@ -91,6 +92,8 @@ struct OsResources {
     int width = 0, height = 0;  // the window's, as the server last reported them
     GC gc = nullptr;
     Atom delete_window = 0;
+    bool managed = false;               // a window manager takes the window's map request
+    unsigned long picture_from = 0;     // the first request that may show the picture
     ::Window terminal = 0;              // the terminal the program was started from, kept in front
     TerminalMove terminal_move;         // and off what the picture shows
     bool placement_due = false;         // the window moved or changed its size
@@ -125,11 +128,11 @@ class X11Window final : public WindowThread {
     void stop_timer() override { set_timer(std::chrono::nanoseconds(0)); }
 
     // Fills go to the server as filled rectangles, which carry no pixels; a resampled window
-    // blends their edges, so there they go as pixels too.
+    // blends their edges, so there they go as pixels too. Pixels go last, from the canvas as
+    // it is: they show over the fills whatever came first.
     void send(const ChangedAreas& changes) override {
         if (geometry_->resample()) {
-            for (const Fill& f : changes.fills()) repaint(f.area);
-            for (const Rect& area : changes.rects()) repaint(area);
+            for (const Rect& area : changes.as_pixels()) repaint(area);
             return;
         }
         const std::size_t requests =
@@ -137,14 +140,36 @@ class X11Window final : public WindowThread {
         if (!os_.room->wait_for(std::min(requests, os_.room->largest_write())))
             return give_up_on_server();
         for (const Fill& f : changes.fills()) {
-            const WindowArea area = geometry_->window_area(f.area);
             XSetForeground(os_.display, os_.gc, os_.sender->pixel(f.colour));
+            if (!f.rows.empty()) {
+                if (!fill_rows(f.rows)) return give_up_on_server();
+                continue;
+            }
+            const WindowArea area = geometry_->window_area(f.area);
             XFillRectangle(os_.display, os_.window, os_.gc, area.x, area.y,
                            static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
         }
         for (const Rect& area : changes.rects())
             if (!os_.sender->send(os_.gc, canvas_.surface, area)) return give_up_on_server();
         flush_requests();
+    }
+
+    // In requests that each have room on the connection.
+    bool fill_rows(const std::vector<Rect>& rows) {
+        std::vector<XRectangle> shown;
+        for (std::size_t first = 0; first < rows.size(); first += kRowsAtOnce) {
+            const std::size_t count = std::min(kRowsAtOnce, rows.size() - first);
+            shown.clear();
+            for (std::size_t i = first; i < first + count; ++i) {
+                const WindowArea a = geometry_->window_area(rows[i]);
+                shown.push_back({static_cast<short>(a.x), static_cast<short>(a.y),
+                                 static_cast<unsigned short>(a.width),
+                                 static_cast<unsigned short>(a.height)});
+            }
+            if (!os_.room->wait_for(kFillBytes + count * kRowBytes)) return false;
+            XFillRectangles(os_.display, os_.window, os_.gc, shown.data(), static_cast<int>(count));
+        }
+        return true;
     }
 
     // A server that has not read for kServerPatience is taken for lost, as one that is gone:
@@ -165,14 +190,29 @@ class X11Window final : public WindowThread {
                 failure = std::string("cannot open a window (") + std::strerror(errno) + ")";
             else
                 failure = create();
-            if (failure.empty() && !wait_until_shown(watch))
+            if (failure.empty() && !show(watch))
                 failure = "the X server went away while the window was being shown";
             if (!failure.empty()) disconnect();
         }
         if (!failure.empty())
             (void)std::fprintf(stderr, "%s\n", window_creation_failure(failure).c_str());
         ready.set_value(failure.empty());
-        if (failure.empty()) handle_events();
+        if (failure.empty()) {
+            finish_window();
+            handle_events();
+        }
+    }
+
+    // What the first picture does not need waits for it: the icon, which takes a while to
+    // make, and the shared frame's round trips. The program draws meanwhile.
+    void finish_window() {
+        const std::vector<long> icon = window_icon(choice_.icon);
+        std::lock_guard guard(canvas_.lock);
+        if (!showing()) return;
+        os_.sender->share_frame(canvas_.surface);
+        if (!icon.empty() && !set_window_icon(os_.display, os_.window, icon, *os_.room))
+            return give_up_on_server();
+        flush_requests();
     }
 
     // Connects (or takes the connection DetectGraph opened), creates the window in the size
@@ -215,9 +255,10 @@ class X11Window final : public WindowThread {
         os_.height = area.height;
         os_.gc = XCreateGC(display, os_.window, 0, nullptr);
         if (!os_.gc) return "the X server made no graphics context";
-        os_.delete_window = set_window_properties(display, os_.window, mode_, area, choice_.icon);
+        os_.delete_window = set_window_properties(display, os_.window, mode_, area);
         os_.terminal = terminal_window(display, os_.window);
         if (os_.terminal != 0) os_.terminal_move.begin(display, os_.terminal);
+        os_.managed = maps_redirected(display);
         XMapWindow(display, os_.window);
         return "";
     }
@@ -244,12 +285,19 @@ class X11Window final : public WindowThread {
             XResizeWindow(os_.display, os_.window, fits.width, fits.height);
     }
 
-    // Waits for the first exposure; the client area's size then, as the server last
-    // reported it, is the surface's size. A window manager that is still starting may drop
-    // the map request, so it is repeated, and after a few seconds the window is left to
-    // paint itself whenever it shows. The window's background is black, as the canvas is:
-    // nothing needs to be sent for it.
-    bool wait_until_shown(StartupWatch& watch) {
+    // A window manager may give the window another size or a frame before it shows: then
+    // the client area's size at the first exposure is the surface's size. Without one the
+    // server maps the window at once in the size asked for, and the program draws its
+    // picture meanwhile.
+    bool show(StartupWatch& watch) {
+        if (os_.managed && !wait_until_exposed(watch)) return false;
+        prepare_picture();
+        return os_.connected;
+    }
+
+    // A window manager that is still starting may drop the map request, so it is repeated,
+    // and after a few seconds the window is left to paint itself whenever it shows.
+    bool wait_until_exposed(StartupWatch& watch) {
         constexpr int kRemapMs = 500;
         constexpr int kMapAttempts = 10;
         for (int attempt = 1; attempt < kMapAttempts;) {
@@ -272,7 +320,14 @@ class X11Window final : public WindowThread {
                 ++attempt;
             }
         }
-        // The window manager put the new window in front; the menu's terminal goes back there.
+        return true;
+    }
+
+    // The surface in the client area's size, and the means to show it. The window's
+    // background is black, as the canvas is: nothing needs to be sent for it, and what the
+    // server exposed before the requests that follow shows the surface as it is.
+    void prepare_picture() {
+        // The new window went in front; the menu's terminal goes back there.
         if (os_.terminal != 0) stack_below(os_.display, os_.window, os_.terminal);
         geometry_.emplace(mode_, choice_, WindowSize{os_.width, os_.height});
         canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
@@ -284,9 +339,8 @@ class X11Window final : public WindowThread {
         os_.sender = std::make_unique<X11ImageSender>(
             os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
             DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, geometry_->scale(),
-            os_.window, canvas_.surface, geometry_->resample() == nullptr, *os_.room,
-            os_.connected);
-        return os_.connected;
+            os_.window, geometry_->resample() == nullptr, *os_.room, os_.connected);
+        os_.picture_from = NextRequest(os_.display);
     }
 
     // Waits for the server, for the program's thread and for the timer of pending drawing,
@@ -331,6 +385,7 @@ class X11Window final : public WindowThread {
                 repaint(canvas_.surface.bounds());
         } else if (event.type == Expose) {
             const XExposeEvent& e = event.xexpose;
+            if (e.serial < os_.picture_from) return;
             const Rect area = geometry_->canvas_area({e.x, e.y, e.width, e.height});
             if (!area.empty()) repaint(area);
         } else if (event.type == ClientMessage &&

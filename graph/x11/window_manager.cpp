@@ -62,6 +62,12 @@ bool window_manager_running(Display* display) {
     return manager_check_window(display) != 0;
 }
 
+bool maps_redirected(Display* display) {
+    XWindowAttributes root{};
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 XRectangle work_area(Display* display) {
     const int screen = DefaultScreen(display);
     XRectangle area{0, 0, static_cast<unsigned short>(DisplayWidth(display, screen)),

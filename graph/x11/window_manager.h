@@ -24,6 +24,9 @@ std::vector<long> property_items(Display* display, ::Window window, Atom propert
 ::Window manager_check_window(Display* display);
 // Whether a window manager that follows the desktop's conventions runs on the screen.
 bool window_manager_running(Display* display);
+// Whether a client takes the screen's map requests, as every window manager does, whether
+// it follows the conventions or not: then a window shows once that client has placed it.
+bool maps_redirected(Display* display);
 
 // The first desktop's work area, or the whole screen where the window manager gives none
 // or an empty one.

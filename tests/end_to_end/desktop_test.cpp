@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "graph/internal/window_backend.h"
 #include "tests/support/home_folder.h"
@@ -105,14 +107,30 @@ TEST(Desktop, NoTerminalFoundLeavesTheWindowAsItWas) {
     EXPECT_TRUE(program.press("1"));
 }
 
-// The taskbar's and Alt+Tab's icon: opaque images of the installed icons' sizes, each the
-// installed PNG file's pixels.
+// The taskbar's and Alt+Tab's icon: opaque images in the sizes panels pick from, each the
+// installed PNG file's pixels. It may come a moment after the window, in parts, as panels
+// follow it.
 TEST(Desktop, IconIsTheInstalledIconsPixelForPixel) {
     REQUIRE_XVFB();
     Program program;
     ASSERT_TRUE(program.started());
-    const auto icons = program.client().icons(program.window().id);
-    ASSERT_FALSE(icons.empty());
+    const std::vector<int> sides{16, 24, 32, 48, 64, 128};
+    std::vector<X11Client::Icon> icons;
+    std::vector<int> seen;
+    ASSERT_TRUE(wait_patiently(
+        [&] {
+            icons = program.client().icons(program.window().id);
+            seen.clear();
+            for (const auto& icon : icons) seen.push_back(icon.width);
+            return seen == sides;
+        },
+        every(std::chrono::milliseconds(10)), "the window's icon in every size",
+        [&] {
+            std::string sizes;
+            for (const int side : seen) sizes += std::to_string(side) + " ";
+            return "sizes " + sizes;
+        },
+        Where{}));
     for (const auto& icon : icons) EXPECT_TRUE(is_installed_icon(icon, ICON_FOLDER));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace traktory {
 namespace {
 
@@ -80,6 +82,55 @@ TEST(ChangedAreas, AFillOverAKeptRectangleLeavesOnlyItsPartsOutside) {
         changed.add_fill(c.fill, 6);
         EXPECT_EQ(changed.rects(), c.left) << c.what;
         EXPECT_EQ(changed.fills().size(), 1u) << c.what;
+    }
+}
+
+// An ellipse of one colour: rows wide and many enough go as a fill of rows, others as
+// pixels; a later fill takes the rows it covers, and the shape once it covers them all.
+TEST(ChangedAreas, WideRowsOfOneColourAreAFillAndAFillOverThemTakesThoseItCovers) {
+    ChangedAreas changed;
+    const std::vector<Rect> hill{{100, 200, 160, 200}, {90, 201, 170, 339}, {95, 340, 165, 400}};
+    changed.add_rows({90, 200, 170, 400}, 2, hill);
+    ASSERT_EQ(changed.fills().size(), 1u);
+    EXPECT_EQ(changed.fills()[0].rows, hill);
+    EXPECT_TRUE(changed.rects().empty());
+
+    changed.add_fill({0, 340, 1365, 490}, 6);  // the track over the hill's lower part
+    ASSERT_EQ(changed.fills().size(), 2u);
+    EXPECT_EQ(changed.fills()[0].rows, (std::vector<Rect>{hill[0], hill[1]}));
+    changed.add_fill({0, 0, 1365, 339}, 1);  // the sky over the rest
+    ASSERT_EQ(changed.fills().size(), 2u);
+    EXPECT_TRUE(changed.fills()[0].rows.empty()) << "the track, filled whole";
+
+    const std::vector<Rect> wheel{{50, 100, 52, 100}, {45, 101, 57, 119}, {50, 120, 52, 120}};
+    changed.add_rows({45, 100, 57, 120}, 0, wheel);  // narrow and few pixels: pixels
+    std::vector<Rect> thin;                          // 6,000 pixels, but 3 a row: pixels too
+    thin.reserve(2000);
+    for (int y = 0; y < 2000; ++y) thin.push_back({y % 2, y, y % 2 + 2, y});
+    changed.add_rows({0, 0, 3, 1999}, 0, thin);
+    EXPECT_EQ(changed.fills().size(), 2u);
+    EXPECT_EQ(changed.rects().size(), 2u);
+}
+
+// A window that draws no fills takes every change as a few rectangles of pixels: the many
+// overlapping hills of a landscape among them.
+TEST(ChangedAreas, AsPixelsCoversEveryChangeInAFewRectangles) {
+    ChangedAreas changed;
+    std::vector<Rect> hills;
+    for (int i = 1; i <= 27; ++i) {
+        const Rect hill{50 * i - 50, 300, 50 * i + 50, 420};
+        hills.push_back(hill);
+        changed.add_rows(hill, 2, std::vector<Rect>{hill});
+    }
+    changed.add({1340, 383, 1355, 446});  // text
+    ASSERT_EQ(changed.fills().size(), hills.size());
+    const std::vector<Rect> pixels = changed.as_pixels();
+    EXPECT_LE(pixels.size(), ChangedAreas::kMost);
+    hills.push_back({1340, 383, 1355, 446});
+    for (const Rect& change : hills) {
+        bool covered = false;
+        for (const Rect& r : pixels) covered |= intersect(r, change) == change;
+        EXPECT_TRUE(covered) << change.left << ", " << change.top;
     }
 }
 

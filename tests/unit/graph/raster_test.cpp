@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "graph/internal/font8x8.h"
 #include "tests/support/glyphs.h"
@@ -121,6 +123,34 @@ TEST(Raster, FillEllipseIsClippedAtEveryEdge) {
         if (c.expected.empty()) continue;
         EXPECT_EQ(changed, c.expected);
         EXPECT_EQ(painted(s, 14), c.expected);
+    }
+}
+
+// The rows a one-coloured ellipse goes to a server as cover exactly the pixels it painted,
+// each once, top to bottom, for whole, flat and clipped ellipses.
+TEST(Raster, EllipseRowsAreThePixelsTheEllipsePainted) {
+    struct Case {
+        int cx, cy, rx, ry;
+    } cases[] = {{30, 30, 10, 10}, {30, 30, 25, 4},   {30, 30, 3, 25}, {30, 30, 0, 0},
+                 {30, 30, 0, 7},   {30, 30, 7, 0},    {0, 30, 10, 20}, {59, 5, 15, 12},
+                 {30, 58, 40, 9},  {-20, 30, 10, 10}, {30, 30, 60, 60}};
+    for (const Case& c : cases) {
+        const std::string what = "(" + std::to_string(c.cx) + ", " + std::to_string(c.cy) + ") " +
+                                 std::to_string(c.rx) + " x " + std::to_string(c.ry);
+        Surface painted_one(60, 60), from_rows(60, 60);
+        fill_ellipse(painted_one, c.cx, c.cy, c.rx, c.ry, 9, 9);
+        std::vector<Rect> rows{{1, 1, 1, 1}};  // left from before: replaced
+        ellipse_rows(painted_one, c.cx, c.cy, c.rx, c.ry, rows);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int before = count(from_rows, 9);
+            fill_rect(from_rows, rows[i], 9);
+            EXPECT_EQ(count(from_rows, 9) - before, rows[i].width() * rows[i].height())
+                << what << ": row " << i << " overlaps another or leaves the surface";
+            if (i > 0) {
+                EXPECT_LT(rows[i - 1].bottom, rows[i].top) << what;
+            }
+        }
+        EXPECT_EQ(from_rows.pixels, painted_one.pixels) << what;
     }
 }
 
