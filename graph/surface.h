@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/pixel_memory.h"
+
 namespace traktory {
 
 // A rectangle of pixels with both corners included; empty when a corner passes the other.
@@ -32,7 +34,7 @@ inline Rect intersect(const Rect& a, const Rect& b) {
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> pixels;
 
     Surface() = default;
     Surface(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}

@@ -64,7 +64,7 @@ TEST_P(Window, ShowsTheDrawingPixelForPixelAndRepaintsItself) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, Window,
                          ::testing::Values(Screen{1366, 768, true}, Screen{1024, 600, true},
-                                           Screen{1366, 768, false}),
+                                           Screen{1366, 768, false}, Screen{1080, 1920, true}),
                          [](const auto& info) {
                              const Screen& s = info.param;
                              return std::to_string(s.width) + "x" + std::to_string(s.height) +

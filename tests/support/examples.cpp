@@ -24,6 +24,11 @@ void draw_examples() {
     SetColor(kGreen);
     SetFillStyle(kSolidFill, 40);
     FillEllipse(GetMaxX(), GetMaxY(), 120, 60);
+    // One colour from the top to the bottom: on a tall screen, more rows than one request
+    // of them holds.
+    SetColor(3);  // cyan
+    SetFillStyle(kSolidFill, 3);
+    FillEllipse(GetMaxX() / 2, GetMaxY() / 2, 70, GetMaxY() / 2 + 20);
     for (int c = 0; c < 256; ++c) {
         SetFillStyle(kSolidFill, static_cast<std::uint16_t>(c));
         Bar(c * 4, 600, c * 4 + 3, 620);
