@@ -73,7 +73,8 @@ void X11ImageSender::release(bool server_alive) {
 }
 
 bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
-    if (!through_frame(surface, area)) return send_plain(gc, surface, area);
+    // Attaching the frame may find the server gone, after which Xlib is not to be called.
+    if (!through_frame(surface, area)) return connected_ && send_plain(gc, surface, area);
     send_shared(gc, surface, area);
     return true;
 }
@@ -131,7 +132,8 @@ bool X11ImageSender::put_in_strips(GC gc, Rect area, const FillStrip& fill) {
         std::max<std::size_t>(1, room_.largest_write() / std::max<std::size_t>(row_bytes, 1)));
     for (int top = area.top; top <= area.bottom; top += rows_per_strip) {
         const int rows = std::min(rows_per_strip, area.bottom - top + 1);
-        if (!room_.wait_for(row_bytes * rows)) return false;
+        // A strip's flush may have found the server gone.
+        if (!connected_ || !room_.wait_for(row_bytes * rows)) return false;
         XImage* image =
             XCreateImage(display_, visual_, depth_, ZPixmap, 0, nullptr, area.width(), rows, 32, 0);
         if (!image) return true;

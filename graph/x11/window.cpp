@@ -140,6 +140,8 @@ class X11Window final : public WindowThread {
         if (!os_.room->wait_for(std::min(requests, os_.room->largest_write())))
             return give_up_on_server();
         for (const Fill& f : changes.fills()) {
+            // Many rows fill Xlib's buffer, and a flush of it may find the server gone.
+            if (!os_.connected) return give_up_on_server();
             XSetForeground(os_.display, os_.gc, os_.sender->pixel(f.colour));
             if (!f.rows.empty()) {
                 if (!fill_rows(f.rows)) return give_up_on_server();
@@ -166,7 +168,7 @@ class X11Window final : public WindowThread {
                                  static_cast<unsigned short>(a.width),
                                  static_cast<unsigned short>(a.height)});
             }
-            if (!os_.room->wait_for(kFillBytes + count * kRowBytes)) return false;
+            if (!os_.connected || !os_.room->wait_for(kFillBytes + count * kRowBytes)) return false;
             XFillRectangles(os_.display, os_.window, os_.gc, shown.data(), static_cast<int>(count));
         }
         return true;
@@ -197,22 +199,7 @@ class X11Window final : public WindowThread {
         if (!failure.empty())
             (void)std::fprintf(stderr, "%s\n", window_creation_failure(failure).c_str());
         ready.set_value(failure.empty());
-        if (failure.empty()) {
-            finish_window();
-            handle_events();
-        }
-    }
-
-    // What the first picture does not need waits for it: the icon, which takes a while to
-    // make, and the shared frame's round trips. The program draws meanwhile.
-    void finish_window() {
-        const std::vector<long> icon = window_icon(choice_.icon);
-        std::lock_guard guard(canvas_.lock);
-        if (!showing()) return;
-        os_.sender->share_frame(canvas_.surface);
-        if (!icon.empty() && !set_window_icon(os_.display, os_.window, icon, *os_.room))
-            return give_up_on_server();
-        flush_requests();
+        if (failure.empty()) handle_events();
     }
 
     // Connects (or takes the connection DetectGraph opened), creates the window in the size
@@ -260,6 +247,11 @@ class X11Window final : public WindowThread {
         if (os_.terminal != 0) os_.terminal_move.begin(display, os_.terminal);
         os_.managed = maps_redirected(display);
         XMapWindow(display, os_.window);
+        // The icon takes a while to make: the server maps the window meanwhile.
+        XFlush(display);
+        const std::vector<long> icon = window_icon(choice_.icon);
+        if (!icon.empty() && !set_window_icon(display, os_.window, icon, *os_.room, os_.connected))
+            return "the X server stopped answering while the window was being made";
         return "";
     }
 
@@ -340,6 +332,7 @@ class X11Window final : public WindowThread {
             os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
             DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, geometry_->scale(),
             os_.window, geometry_->resample() == nullptr, *os_.room, os_.connected);
+        if (os_.connected) os_.sender->share_frame(canvas_.surface);
         os_.picture_from = NextRequest(os_.display);
     }
 
@@ -462,6 +455,7 @@ class X11Window final : public WindowThread {
     }
 
     void flush_requests() {
+        if (!os_.connected) return;
         XFlush(os_.display);
         // Xlib may have read events while it wrote; the window thread would not see them.
         if (os_.connected && XEventsQueued(os_.display, QueuedAlready) > 0) wake();

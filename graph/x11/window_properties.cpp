@@ -36,12 +36,12 @@ std::vector<long> window_icon(const Surface& drawing) {
 }
 
 bool set_window_icon(Display* display, ::Window window, const std::vector<long>& icon,
-                     const ConnectionRoom& room) {
+                     const ConnectionRoom& room, const bool& connected) {
     constexpr std::size_t kRequestBytes = 24, kItemBytes = 4;
     const std::size_t most = (room.largest_write() - kRequestBytes) / kItemBytes;
     for (std::size_t first = 0; first < icon.size(); first += most) {
         const std::size_t count = std::min(most, icon.size() - first);
-        if (!room.wait_for(kRequestBytes + count * kItemBytes)) return false;
+        if (!connected || !room.wait_for(kRequestBytes + count * kItemBytes)) return false;
         XChangeProperty(display, window, atom(display, "_NET_WM_ICON"), XA_CARDINAL, 32,
                         first == 0 ? PropModeReplace : PropModeAppend,
                         reinterpret_cast<const unsigned char*>(icon.data() + first),

@@ -22,9 +22,10 @@ Atom set_window_properties(Display* display, ::Window window, WindowMode mode,
 // items; none when the drawing is empty.
 std::vector<long> window_icon(const Surface& drawing);
 // Sets the icon, in requests that each have room on the connection; false when the server
-// took none of one in kServerPatience. Window managers and panels follow the property as it
-// changes, so it can come after the window has shown.
+// took none of one in kServerPatience, or went away (connected: false once it has). Window
+// managers and panels follow the property as it changes, so it can come after the window has
+// shown.
 bool set_window_icon(Display* display, ::Window window, const std::vector<long>& icon,
-                     const ConnectionRoom& room);
+                     const ConnectionRoom& room, const bool& connected);
 
 }  // namespace traktory
