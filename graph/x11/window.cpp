@@ -242,16 +242,11 @@ class X11Window final : public WindowThread {
         os_.height = area.height;
         os_.gc = XCreateGC(display, os_.window, 0, nullptr);
         if (!os_.gc) return "the X server made no graphics context";
-        os_.delete_window = set_window_properties(display, os_.window, mode_, area);
+        os_.delete_window = set_window_properties(display, os_.window, mode_, area, choice_.icon);
         os_.terminal = terminal_window(display, os_.window);
         if (os_.terminal != 0) os_.terminal_move.begin(display, os_.terminal);
         os_.managed = maps_redirected(display);
         XMapWindow(display, os_.window);
-        // The icon takes a while to make: the server maps the window meanwhile.
-        XFlush(display);
-        const std::vector<long> icon = window_icon(choice_.icon);
-        if (!icon.empty() && !set_window_icon(display, os_.window, icon, *os_.room, os_.connected))
-            return "the X server stopped answering while the window was being made";
         return "";
     }
 

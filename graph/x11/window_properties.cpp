@@ -4,7 +4,6 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "graph/offscreen.h"
@@ -16,42 +15,25 @@ namespace {
 // The sizes a taskbar, a window list and Alt+Tab pick from; the installed icons have them too.
 constexpr int kIconSides[] = {16, 24, 32, 48, 64, 128};
 
-}  // namespace
-
 // _NET_WM_ICON: for each size its width, its height and its opaque ARGB pixels, one a long
 // as Xlib hands 32-bit properties over.
-std::vector<long> window_icon(const Surface& drawing) {
-    if (drawing.width == 0) return {};
-    std::size_t longs = 0;
-    for (const int side : kIconSides) longs += 2 + static_cast<std::size_t>(side) * side;
+void set_icon(Display* display, ::Window window, const Surface& drawing) {
     std::vector<long> icons;
-    icons.reserve(longs);
     for (const int side : kIconSides) {
         icons.push_back(side);
         icons.push_back(side);
         for (const Rgb& c : resampled(drawing, side, side))
             icons.push_back(0xff000000L | c.r << 16 | c.g << 8 | c.b);
     }
-    return icons;
+    XChangeProperty(display, window, atom(display, "_NET_WM_ICON"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(icons.data()),
+                    static_cast<int>(icons.size()));
 }
 
-bool set_window_icon(Display* display, ::Window window, const std::vector<long>& icon,
-                     const ConnectionRoom& room, const bool& connected) {
-    constexpr std::size_t kRequestBytes = 24, kItemBytes = 4;
-    const std::size_t most = (room.largest_write() - kRequestBytes) / kItemBytes;
-    for (std::size_t first = 0; first < icon.size(); first += most) {
-        const std::size_t count = std::min(most, icon.size() - first);
-        if (!connected || !room.wait_for(kRequestBytes + count * kItemBytes)) return false;
-        XChangeProperty(display, window, atom(display, "_NET_WM_ICON"), XA_CARDINAL, 32,
-                        first == 0 ? PropModeReplace : PropModeAppend,
-                        reinterpret_cast<const unsigned char*>(icon.data() + first),
-                        static_cast<int>(count));
-    }
-    return true;
-}
+}  // namespace
 
 Atom set_window_properties(Display* display, ::Window window, WindowMode mode,
-                           const XRectangle& area) {
+                           const XRectangle& area, const Surface& icon) {
     XSizeHints* size = XAllocSizeHints();
     // A chosen size is the user's; where the window goes is left to the window manager.
     size->flags = mode == WindowMode::chosen ? USSize : PPosition | PSize;
@@ -88,6 +70,7 @@ Atom set_window_properties(Display* display, ::Window window, WindowMode mode,
     const long pid = getpid();
     XChangeProperty(display, window, atom(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    if (icon.width > 0) set_icon(display, window, icon);
     Atom delete_window = atom(display, "WM_DELETE_WINDOW");
     XSetWMProtocols(display, window, &delete_window, 1);
     if (mode == WindowMode::maximized) {
