@@ -13,7 +13,8 @@ namespace traktory {
 
 X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                                std::vector<unsigned long> pixels, int scale, ::Window window,
-                               bool in_blocks, const ConnectionRoom& room, const bool& connected)
+                               bool in_blocks, MemorySharing sharing, const ConnectionRoom& room,
+                               const bool& connected)
     : display_(display),
       visual_(visual),
       depth_(depth),
@@ -31,7 +32,8 @@ X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                         ImageByteOrder(display_) ==
                             (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     if (formats) XFree(formats);
-    may_share_ = in_blocks && native32_;
+    may_share_ = in_blocks && native32_ && sharing.offered;
+    by_descriptor_ = sharing.descriptors;
 }
 
 X11ImageSender::~X11ImageSender() = default;
@@ -43,7 +45,8 @@ X11ImageSender::~X11ImageSender() = default;
 bool X11ImageSender::attach_frame(const Surface& surface) {
     const int width = surface.width * scale_, height = surface.height * scale_;
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    memory_ = std::make_unique<SharedFrame>(display_, window_, depth_, bytes, room_, connected_);
+    memory_ = std::make_unique<SharedFrame>(display_, window_, depth_, bytes, by_descriptor_, room_,
+                                            connected_);
     if (!memory_->data()) {
         memory_.reset();
         return false;
@@ -82,15 +85,12 @@ bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
 bool X11ImageSender::through_frame(const Surface& surface, Rect area) {
     const std::size_t bytes =
         static_cast<std::size_t>(area.width()) * area.height() * scale_ * scale_ * 4;
-    if (bytes <= kInsideRequests) return false;
-    share_frame(surface);
+    if (bytes <= kInsideRequests || !may_share_) return false;
+    if (!share_tried_) {
+        share_tried_ = true;
+        attach_frame(surface);
+    }
     return frame_.data != nullptr;
-}
-
-void X11ImageSender::share_frame(const Surface& surface) {
-    if (share_tried_ || !may_share_) return;
-    share_tried_ = true;
-    if (XShmQueryExtension(display_)) attach_frame(surface);
 }
 
 void X11ImageSender::convert_row(const std::uint8_t* source, int width, char* target) const {

@@ -27,11 +27,11 @@ class X11ImageSender {
     // pixels: the screen pixel of each palette index; scale: the side of the block of screen
     // pixels that shows one surface pixel; window: the window the images go to, which the
     // connection created; in_blocks: whether it shows the canvas in blocks (else resampled,
-    // which needs no frame); room: the connection's; connected: false once the connection's
-    // server is gone.
+    // which needs no frame); sharing: what the server offers for a frame; room: the
+    // connection's; connected: false once the connection's server is gone.
     X11ImageSender(Display* display, Visual* visual, int depth, std::vector<unsigned long> pixels,
-                   int scale, ::Window window, bool in_blocks, const ConnectionRoom& room,
-                   const bool& connected);
+                   int scale, ::Window window, bool in_blocks, MemorySharing sharing,
+                   const ConnectionRoom& room, const bool& connected);
     X11ImageSender(const X11ImageSender&) = delete;
     X11ImageSender& operator=(const X11ImageSender&) = delete;
     ~X11ImageSender();
@@ -42,10 +42,6 @@ class X11ImageSender {
     // The same for a window that shows the surface resampled: the window pixels that show
     // some of the area.
     bool send(GC gc, const Surface& surface, const Resample& resample, Rect area);
-    // Makes the frame and has the server attach it, where the picture can go through one: a
-    // few round trips, best made before the first large area needs it (which makes it
-    // otherwise).
-    void share_frame(const Surface& surface);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
 
@@ -57,7 +53,8 @@ class X11ImageSender {
     static constexpr std::size_t kInsideRequests = std::size_t{16} * 1024;
 
   private:
-    // Whether the frame takes the area's pixels, attaching it the first time one would.
+    // Whether the frame takes the area's pixels, attaching it the first time one would: a
+    // round trip, which the first picture, its areas small, is spared.
     bool through_frame(const Surface& surface, Rect area);
     bool attach_frame(const Surface& surface);
     // A row of the surface as 32-bit screen pixels, each pixel scale times.
@@ -85,7 +82,8 @@ class X11ImageSender {
     const ConnectionRoom& room_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
     const bool& connected_;
-    bool may_share_;  // the picture shows in blocks, in native 32-bit pixels
+    bool may_share_;  // the picture shows in blocks, in native 32-bit pixels, and MIT-SHM is there
+    bool by_descriptor_;  // the frame passed to the server as a descriptor
     bool share_tried_ = false;
 
     std::unique_ptr<SharedFrame> memory_;

@@ -25,23 +25,24 @@ int note_attach_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Descriptors pass only over a local socket, and only to a server of MIT-SHM 1.2 or later.
-bool server_takes_descriptors(Display* display) {
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
-    if (major < 1 || (major == 1 && minor < 2)) return false;
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) ==
-               0 &&
-           address.ss_family == AF_UNIX;
-}
-
 }  // namespace
 
+// Descriptors pass only over a local socket, and only to a server of MIT-SHM 1.2 or later.
+MemorySharing memory_sharing(Display* display) {
+    if (!XShmQueryExtension(display)) return {};
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return {.offered = true};
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const bool local = getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address),
+                                   &length) == 0 &&
+                       address.ss_family == AF_UNIX;
+    return {.offered = true, .descriptors = local && (major > 1 || (major == 1 && minor >= 2))};
+}
+
 SharedFrame::SharedFrame(Display* display, ::Window window, int depth, std::size_t bytes,
-                         const ConnectionRoom& room, const bool& connected)
+                         bool by_descriptor, const ConnectionRoom& room, const bool& connected)
     : display_(display),
       window_(window),
       depth_(depth),
@@ -50,8 +51,7 @@ SharedFrame::SharedFrame(Display* display, ::Window window, int depth, std::size
       connected_(connected) {
     segment_.readOnly = True;
     auto* previous = XSetErrorHandler(note_attach_error);
-    if (!(server_takes_descriptors(display_) && attach_descriptor()) && connected_)
-        attach_segment();
+    if (!(by_descriptor && attach_descriptor()) && connected_) attach_segment();
     XSetErrorHandler(previous);
 }
 

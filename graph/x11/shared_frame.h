@@ -17,12 +17,21 @@
 
 namespace traktory {
 
+// What the server offers for sharing memory. Each answer is a round trip, so they are asked
+// while the window is made: once it is mapped, a round trip waits for the server to draw it.
+struct MemorySharing {
+    bool offered = false;      // MIT-SHM
+    bool descriptors = false;  // the memory passed as a descriptor (MIT-SHM 1.2, local socket)
+};
+MemorySharing memory_sharing(Display* display);
+
 class SharedFrame {
   public:
     // Shares bytes with the server for 32-bit images of the depth, on the window's screen
     // (the connection created the window); data() is null where the server cannot read this
-    // side's memory. connected: false once the connection's server is gone.
-    SharedFrame(Display* display, ::Window window, int depth, std::size_t bytes,
+    // side's memory. by_descriptor: whether the server takes the memory as a descriptor;
+    // connected: false once the connection's server is gone.
+    SharedFrame(Display* display, ::Window window, int depth, std::size_t bytes, bool by_descriptor,
                 const ConnectionRoom& room, const bool& connected);
     SharedFrame(const SharedFrame&) = delete;
     SharedFrame& operator=(const SharedFrame&) = delete;

@@ -93,6 +93,7 @@ struct OsResources {
     GC gc = nullptr;
     Atom delete_window = 0;
     bool managed = false;               // a window manager takes the window's map request
+    MemorySharing sharing;              // what the server offers for a shared frame
     unsigned long picture_from = 0;     // the first request that may show the picture
     ::Window terminal = 0;              // the terminal the program was started from, kept in front
     TerminalMove terminal_move;         // and off what the picture shows
@@ -242,6 +243,7 @@ class X11Window final : public WindowThread {
         os_.height = area.height;
         os_.gc = XCreateGC(display, os_.window, 0, nullptr);
         if (!os_.gc) return "the X server made no graphics context";
+        os_.sharing = memory_sharing(display);
         os_.delete_window = set_window_properties(display, os_.window, mode_, area, choice_.icon);
         os_.terminal = terminal_window(display, os_.window);
         if (os_.terminal != 0) os_.terminal_move.begin(display, os_.terminal);
@@ -326,8 +328,7 @@ class X11Window final : public WindowThread {
         os_.sender = std::make_unique<X11ImageSender>(
             os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
             DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, geometry_->scale(),
-            os_.window, geometry_->resample() == nullptr, *os_.room, os_.connected);
-        if (os_.connected) os_.sender->share_frame(canvas_.surface);
+            os_.window, geometry_->resample() == nullptr, os_.sharing, *os_.room, os_.connected);
         os_.picture_from = NextRequest(os_.display);
     }
 

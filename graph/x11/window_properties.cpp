@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "graph/offscreen.h"
+#include "graph/internal/resample.h"
 #include "graph/x11/window_manager.h"
 
 namespace traktory {
@@ -16,14 +16,23 @@ namespace {
 constexpr int kIconSides[] = {16, 24, 32, 48, 64, 128};
 
 // _NET_WM_ICON: for each size its width, its height and its opaque ARGB pixels, one a long
-// as Xlib hands 32-bit properties over.
+// as Xlib hands 32-bit properties over. Made in place: the property is 200 KB, and each
+// copy of it a growing vector makes is fresh pages on the window's start-up.
 void set_icon(Display* display, ::Window window, const Surface& drawing) {
+    std::size_t longs = 0;
+    for (const int side : kIconSides) longs += 2 + static_cast<std::size_t>(side) * side;
     std::vector<long> icons;
+    icons.reserve(longs);
+    std::vector<Rgb> row;
     for (const int side : kIconSides) {
         icons.push_back(side);
         icons.push_back(side);
-        for (const Rgb& c : resampled(drawing, side, side))
-            icons.push_back(0xff000000L | c.r << 16 | c.g << 8 | c.b);
+        const Resample resample(drawing.width, drawing.height, side, side);
+        row.resize(static_cast<std::size_t>(side));
+        for (int y = 0; y < side; ++y) {
+            resample.row(drawing, y, 0, side - 1, row.data());
+            for (const Rgb& c : row) icons.push_back(0xff000000L | c.r << 16 | c.g << 8 | c.b);
+        }
     }
     XChangeProperty(display, window, atom(display, "_NET_WM_ICON"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(icons.data()),
