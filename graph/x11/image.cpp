@@ -85,12 +85,15 @@ bool X11ImageSender::send(GC gc, const Surface& surface, Rect area) {
 bool X11ImageSender::through_frame(const Surface& surface, Rect area) {
     const std::size_t bytes =
         static_cast<std::size_t>(area.width()) * area.height() * scale_ * scale_ * 4;
-    if (bytes <= kInsideRequests || !may_share_) return false;
-    if (!share_tried_) {
-        share_tried_ = true;
-        attach_frame(surface);
-    }
+    if (bytes <= kInsideRequests) return false;
+    share_frame(surface);
     return frame_.data != nullptr;
+}
+
+void X11ImageSender::share_frame(const Surface& surface) {
+    if (share_tried_ || !may_share_) return;
+    share_tried_ = true;
+    attach_frame(surface);
 }
 
 void X11ImageSender::convert_row(const std::uint8_t* source, int width, char* target) const {

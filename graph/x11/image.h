@@ -42,6 +42,10 @@ class X11ImageSender {
     // The same for a window that shows the surface resampled: the window pixels that show
     // some of the area.
     bool send(GC gc, const Surface& surface, const Resample& resample, Rect area);
+    // Makes the frame and has the server attach it, where the picture can go through one: a
+    // round trip, which waits for the server to take in what was sent before, so best made
+    // once the first picture has gone (an area that needs the frame sooner makes it then).
+    void share_frame(const Surface& surface);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
 
@@ -53,8 +57,7 @@ class X11ImageSender {
     static constexpr std::size_t kInsideRequests = std::size_t{16} * 1024;
 
   private:
-    // Whether the frame takes the area's pixels, attaching it the first time one would: a
-    // round trip, which the first picture, its areas small, is spared.
+    // Whether the frame takes the area's pixels, attaching it if it was not yet.
     bool through_frame(const Surface& surface, Rect area);
     bool attach_frame(const Surface& surface);
     // A row of the surface as 32-bit screen pixels, each pixel scale times.

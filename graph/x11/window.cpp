@@ -155,6 +155,8 @@ class X11Window final : public WindowThread {
         for (const Rect& area : changes.rects())
             if (!os_.sender->send(os_.gc, canvas_.surface, area)) return give_up_on_server();
         flush_requests();
+        // The first picture has gone: the frame for the larger areas to come is made now.
+        if (os_.connected) os_.sender->share_frame(canvas_.surface);
     }
 
     // In requests that each have room on the connection.
@@ -359,6 +361,9 @@ class X11Window final : public WindowThread {
                 server_answers(os_.display, *os_.room, os_.window, os_.connected))
                 place_terminal();
             if (due) flush();
+            // The placement's round trips read what came meanwhile (the exposure that follows
+            // a new size), which is then in Xlib's queue, where poll does not see it.
+            if (showing() && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
