@@ -8,30 +8,36 @@ namespace traktory {
 
 // Measured in units of 1 / (length * target_length): a surface pixel s spans
 // [s * target_length, (s + 1) * target_length), a target pixel t [t * length, (t + 1) * length).
-std::vector<Resample::Span> Resample::spans(int length, int target_length) {
-    std::vector<Span> out(static_cast<std::size_t>(target_length));
+Resample::Axis Resample::axis(int length, int target_length) {
+    Axis out;
+    out.spans.resize(static_cast<std::size_t>(target_length));
     for (int t = 0; t < target_length; ++t) {
         const long begin = static_cast<long>(t) * length, end = begin + length;
-        Span& span = out[t];
+        Span& span = out.spans[t];
         span.first = static_cast<int>(begin / target_length);
-        for (long s = span.first; s * target_length < end; ++s)
-            span.weights.push_back(static_cast<std::uint32_t>(
+        span.weights = static_cast<int>(out.weights.size());
+        for (long s = span.first; s * target_length < end; ++s, ++span.count)
+            out.weights.push_back(static_cast<std::uint32_t>(
                 std::min(end, (s + 1) * target_length) - std::max(begin, s * target_length)));
     }
     return out;
 }
 
 Resample::Resample(int width, int height, int target_width, int target_height)
-    : columns_(spans(width, target_width)),
-      rows_(spans(height, target_height)),
-      total_(static_cast<std::uint64_t>(width) * height) {}
+    : columns_(axis(width, target_width)),
+      rows_(axis(height, target_height)),
+      total_(static_cast<std::uint64_t>(width) * height) {
+    // The largest sum: every weight on the brightest component, and half the total to round.
+    const bool fits = total_ > 1 && total_ * 255 + total_ / 2 < (std::uint64_t{1} << 32);
+    reciprocal_ = fits ? ~std::uint64_t{0} / total_ + 1 : 0;
+}
 
 namespace {
 
 // Along one axis, the first target pixel that shows surface pixel `from` or a later one.
 int first_showing(const std::vector<Resample::Span>& spans, int from) {
     const auto ends_before = [&](const Resample::Span& span) {
-        return span.first + static_cast<int>(span.weights.size()) <= from;
+        return span.first + span.count <= from;
     };
     return static_cast<int>(std::partition_point(spans.begin(), spans.end(), ends_before) -
                             spans.begin());
@@ -45,57 +51,62 @@ int last_showing(const std::vector<Resample::Span>& spans, int to) {
            1;
 }
 
-// The one palette index of the surface pixels under a target pixel, or -1 where they differ.
-int one_index(const Surface& surface, const Resample::Span& rows, const Resample::Span& columns) {
-    const int index = surface.row(rows.first)[columns.first];
-    for (std::size_t i = 0; i < rows.weights.size(); ++i) {
-        const std::uint8_t* source = surface.row(rows.first + static_cast<int>(i)) + columns.first;
-        for (std::size_t j = 0; j < columns.weights.size(); ++j)
-            if (source[j] != index) return -1;
-    }
+// The one palette index of rows x columns surface pixels from top_left on, or -1 where they
+// differ.
+int one_index(const std::uint8_t* top_left, std::size_t stride, int rows, int columns) {
+    const int index = *top_left;
+    for (int i = 0; i < rows; ++i, top_left += stride)
+        for (int j = 0; j < columns; ++j)
+            if (top_left[j] != index) return -1;
     return index;
 }
 
 }  // namespace
 
 Rect Resample::target_area(Rect area) const {
-    return {first_showing(columns_, area.left), first_showing(rows_, area.top),
-            last_showing(columns_, area.right), last_showing(rows_, area.bottom)};
+    return {first_showing(columns_.spans, area.left), first_showing(rows_.spans, area.top),
+            last_showing(columns_.spans, area.right), last_showing(rows_.spans, area.bottom)};
 }
 
 Rect Resample::source_area(Rect target_area) const {
     const Rect t = intersect(target_area, {0, 0, target_width() - 1, target_height() - 1});
     if (t.empty()) return {};
-    const auto last = [](const Span& span) {
-        return span.first + static_cast<int>(span.weights.size()) - 1;
-    };
-    return {columns_[t.left].first, rows_[t.top].first, last(columns_[t.right]),
-            last(rows_[t.bottom])};
+    const auto last = [](const Span& span) { return span.first + span.count - 1; };
+    return {columns_.spans[t.left].first, rows_.spans[t.top].first, last(columns_.spans[t.right]),
+            last(rows_.spans[t.bottom])};
+}
+
+std::uint8_t Resample::average(std::uint64_t sum) const {
+    const std::uint64_t rounded = sum + total_ / 2;
+    if (reciprocal_ == 0) return static_cast<std::uint8_t>(rounded / total_);
+    return static_cast<std::uint8_t>((static_cast<unsigned __int128>(reciprocal_) * rounded) >> 64);
 }
 
 void Resample::row(const Surface& surface, int y, int left, int right, Rgb* out) const {
-    const Span& rows = rows_[y];
+    const Span& rows = rows_.spans[y];
+    const std::uint32_t* row_weights = rows_.weights.data() + rows.weights;
+    const std::uint8_t* first_row = surface.row(rows.first);
+    const auto stride = static_cast<std::size_t>(surface.width);
     for (int x = left; x <= right; ++x) {
-        const Span& columns = columns_[x];
+        const Span& columns = columns_.spans[x];
+        const std::uint8_t* top_left = first_row + columns.first;
         // Most of a picture is areas of one colour, whose average is that colour.
-        if (const int index = one_index(surface, rows, columns); index >= 0) {
+        if (const int index = one_index(top_left, stride, rows.count, columns.count); index >= 0) {
             *out++ = kDefaultPalette[index];
             continue;
         }
+        const std::uint32_t* column_weights = columns_.weights.data() + columns.weights;
         std::uint64_t r = 0, g = 0, b = 0;
-        for (std::size_t i = 0; i < rows.weights.size(); ++i) {
-            const std::uint8_t* source =
-                surface.row(rows.first + static_cast<int>(i)) + columns.first;
-            for (std::size_t j = 0; j < columns.weights.size(); ++j) {
+        for (int i = 0; i < rows.count; ++i) {
+            const std::uint8_t* source = top_left + i * stride;
+            for (int j = 0; j < columns.count; ++j) {
                 const std::uint64_t weight =
-                    static_cast<std::uint64_t>(rows.weights[i]) * columns.weights[j];
+                    static_cast<std::uint64_t>(row_weights[i]) * column_weights[j];
                 const Rgb& c = kDefaultPalette[source[j]];
                 r += weight * c.r, g += weight * c.g, b += weight * c.b;
             }
         }
-        *out++ = {static_cast<std::uint8_t>((r + total_ / 2) / total_),
-                  static_cast<std::uint8_t>((g + total_ / 2) / total_),
-                  static_cast<std::uint8_t>((b + total_ / 2) / total_)};
+        *out++ = {average(r), average(g), average(b)};
     }
 }
 
