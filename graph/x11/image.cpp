@@ -90,10 +90,11 @@ bool X11ImageSender::through_frame(const Surface& surface, Rect area) {
     return frame_.data != nullptr;
 }
 
-void X11ImageSender::share_frame(const Surface& surface) {
-    if (share_tried_ || !may_share_) return;
+bool X11ImageSender::share_frame(const Surface& surface) {
+    if (share_tried_ || !may_share_) return false;
     share_tried_ = true;
     attach_frame(surface);
+    return true;
 }
 
 void X11ImageSender::convert_row(const std::uint8_t* source, int width, char* target) const {

@@ -45,7 +45,8 @@ class X11ImageSender {
     // Makes the frame and has the server attach it, where the picture can go through one: a
     // round trip, which waits for the server to take in what was sent before, so best made
     // once the first picture has gone (an area that needs the frame sooner makes it then).
-    void share_frame(const Surface& surface);
+    // Whether it asked the server now: its round trip may have read events into Xlib's queue.
+    bool share_frame(const Surface& surface);
     // Gives the shared memory back; with the server gone, only this side's part.
     void release(bool server_alive);
 

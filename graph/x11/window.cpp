@@ -155,8 +155,9 @@ class X11Window final : public WindowThread {
         for (const Rect& area : changes.rects())
             if (!os_.sender->send(os_.gc, canvas_.surface, area)) return give_up_on_server();
         flush_requests();
-        // The first picture has gone: the frame for the larger areas to come is made now.
-        if (os_.connected) os_.sender->share_frame(canvas_.surface);
+        // The first picture has gone: the frame for the larger areas to come is made now, and
+        // what its round trip read in is handed on as the flush hands it on.
+        if (os_.connected && os_.sender->share_frame(canvas_.surface)) flush_requests();
     }
 
     // In requests that each have room on the connection.
