@@ -63,14 +63,21 @@ void require_graphics() {
              "Error: Not in graphics mode (use InitGraph and test GraphResult afterwards)");
 }
 
-// Paints under the canvas lock and has the window show what changed; fill: the one colour
-// the changed rectangle was filled with, if it was.
-template <typename Paint>
-void draw(Paint paint, std::optional<std::uint8_t> fill = std::nullopt) {
+// Paints under the canvas lock and, where something changed, has present tell the window
+// what.
+template <typename Paint, typename Present>
+void draw_and_present(Paint paint, Present present) {
     require_graphics();
     std::lock_guard guard(session.canvas.lock);
     const Rect changed = paint(session.canvas.surface);
-    if (session.window && !changed.empty()) session.window->present(changed, fill);
+    if (session.window && !changed.empty()) present(*session.window, changed);
+}
+
+// The same for a change shown as its rectangle; fill: the one colour the rectangle was
+// filled with, if it was.
+template <typename Paint>
+void draw(Paint paint, std::optional<std::uint8_t> fill = std::nullopt) {
+    draw_and_present(paint, [&](Window& window, Rect changed) { window.present(changed, fill); });
 }
 
 std::uint8_t fill_colour() {
@@ -173,13 +180,11 @@ void FillEllipse(std::int16_t x, std::int16_t y, std::uint16_t rx, std::uint16_t
         draw([&](Surface& s) { return fill_ellipse(s, x, y, rx, ry, border, fill); });
         return;
     }
-    require_graphics();
-    std::lock_guard guard(session.canvas.lock);
-    Surface& surface = session.canvas.surface;
-    const Rect changed = fill_ellipse(surface, x, y, rx, ry, fill, fill);
-    if (!session.window || changed.empty()) return;
-    ellipse_rows(surface, x, y, rx, ry, session.rows);
-    session.window->present_rows(changed, fill, session.rows);
+    draw_and_present([&](Surface& s) { return fill_ellipse(s, x, y, rx, ry, fill, fill); },
+                     [&](Window& window, Rect changed) {
+                         ellipse_rows(session.canvas.surface, x, y, rx, ry, session.rows);
+                         window.present_rows(changed, fill, session.rows);
+                     });
 }
 
 void SetTextStyle(std::uint16_t /*font*/, std::uint16_t direction, std::uint16_t size) {
