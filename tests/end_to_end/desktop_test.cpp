@@ -108,8 +108,7 @@ TEST(Desktop, NoTerminalFoundLeavesTheWindowAsItWas) {
 }
 
 // The taskbar's and Alt+Tab's icon: opaque images in the sizes panels pick from, each the
-// installed PNG file's pixels. It may come a moment after the window, in parts, as panels
-// follow it.
+// installed PNG file's pixels, read as a panel reads it once the window is there.
 TEST(Desktop, IconIsTheInstalledIconsPixelForPixel) {
     REQUIRE_XVFB();
     Program program;
