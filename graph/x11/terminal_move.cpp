@@ -1,12 +1,16 @@
 #include "graph/x11/terminal_move.h"
 
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
 #include "graph/internal/clear_place.h"
+#include "graph/x11/server_wait.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
 
@@ -14,11 +18,12 @@ namespace traktory {
 namespace {
 
 // The request that puts the terminal back, written out in the protocol's bytes beforehand so
-// that a signal handler sends it with a single write, on a connection nothing else uses.
+// that a signal handler sends it with a single write, on a connection nothing else uses, and
+// a round trip's request behind it.
 struct AbruptPutBack {
     std::atomic<bool> armed{false};  // the terminal stands where the program put it
     int connection = -1;
-    unsigned char request[44] = {};
+    unsigned char request[48] = {};
     std::size_t length = 0;
 } abrupt;
 
@@ -69,6 +74,44 @@ std::size_t encode_move(unsigned char* out, Display* display, ::Window terminal,
         bytes.card32(static_cast<std::uint32_t>(x)).card32(static_cast<std::uint32_t>(y));
     }
     return bytes.length();
+}
+
+// GetInputFocus, the least request with a reply: the server answers it once it has handled
+// every request before it.
+std::size_t encode_round_trip(unsigned char* out) {
+    constexpr std::uint8_t kGetInputFocus = 43;
+    return RequestBytes(out).card8(kGetInputFocus).card8(0).card16(1).length();
+}
+
+long monotonic_milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1'000'000;
+}
+
+// Waits for the reply to the round trip, within the server's patience: the server has then
+// handed the move on. The process ends right after, and a server that comes to read the
+// connection only once it has closed, as on a busy machine, drops it with the move unread.
+// Before the reply only errors and events come, 32 bytes each: the connection asks for no
+// events of other sizes. Safe in a signal handler.
+void await_round_trip(int connection) {
+    constexpr std::uint8_t kReply = 1;
+    const long deadline =
+        monotonic_milliseconds() +
+        std::chrono::duration_cast<std::chrono::milliseconds>(kServerPatience).count();
+    unsigned char packet[32];
+    std::size_t have = 0;
+    for (;;) {
+        const long left = deadline - monotonic_milliseconds();
+        pollfd server{connection, POLLIN, 0};
+        if (left <= 0 || poll(&server, 1, static_cast<int>(left)) <= 0) return;
+        const ssize_t got = read(connection, packet + have, sizeof packet - have);
+        if (got <= 0) return;
+        have += static_cast<std::size_t>(got);
+        if (have < sizeof packet) continue;
+        if (packet[0] == kReply) return;
+        have = 0;
+    }
 }
 
 }  // namespace
@@ -142,6 +185,7 @@ void TerminalMove::place(Display* display, const Content& on_screen, const Rect&
                            original_.y - static_cast<int>(extents.top)};
         abrupt.length = encode_move(abrupt.request, display, terminal_, pager_request_,
                                     original_frame_.x, original_frame_.y);
+        abrupt.length += encode_round_trip(abrupt.request + abrupt.length);
         abrupt.connection = own_connection_ ? ConnectionNumber(own_connection_) : -1;
     }
     asked_ = Point{chosen.left, chosen.top};
@@ -201,7 +245,10 @@ void TerminalMove::abandon() {
 }
 
 void put_terminal_back_at_once() {
-    if (abrupt.armed.exchange(false)) (void)write(abrupt.connection, abrupt.request, abrupt.length);
+    if (!abrupt.armed.exchange(false)) return;
+    if (write(abrupt.connection, abrupt.request, abrupt.length) ==
+        static_cast<ssize_t>(abrupt.length))
+        await_round_trip(abrupt.connection);
 }
 
 }  // namespace traktory
