@@ -399,6 +399,7 @@ class X11Window final : public WindowThread {
             os_.connected = false;
         if (os_.sender) os_.sender->release(os_.connected);
         if (os_.connected) {
+            follow_terminal_until_now();
             os_.terminal_move.put_back(os_.display);
             if (os_.window != 0) XDestroyWindow(os_.display, os_.window);
             XFreeGC(os_.display, os_.gc);
@@ -412,6 +413,17 @@ class X11Window final : public WindowThread {
         os_.gc = nullptr;
         os_.connected = false;
         os_.window = 0;
+    }
+
+    // What the window manager told of the terminal before the server answered, the user's
+    // last move of it say, decides whether it goes back: the window thread, ending, may not
+    // have read it yet. Other events do not matter any more.
+    void follow_terminal_until_now() {
+        while (XEventsQueued(os_.display, QueuedAlready) > 0) {
+            XEvent event;
+            XNextEvent(os_.display, &event);
+            os_.terminal_move.follow(event);
+        }
     }
 
     // Moves the terminal off the track and the result as the window now shows them on the
