@@ -1,11 +1,16 @@
 // The program started from an 80 x 24 xterm on a desktop: where the window manager puts the
 // terminal over the track, it stands aside for the run, over the sky or the grass, keeps the
-// keyboard, and goes back where it stood on every way out, unless the user moved it.
+// keyboard, and goes back where it stood on every way out, unless the user moved it. Also
+// where the program's connection passes a slow link, a relay that holds what passes a while
+// each way and drops what it holds once the program has gone: there the program learns late
+// of the user's move, and a busy server too may come to the program's last requests only
+// after the program has gone.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "tests/support/offscreen_render.h"
 #include "tests/support/tmux.h"
 #include "tests/support/window_picture.h"
+#include "tests/support/x11_relay.h"
 
 namespace {
 
@@ -93,11 +99,15 @@ struct Arrangement {
     const char* manager;
     int width, height;
     bool by_launcher;  // xterm -e traktory, as the desktop entry starts it; else typed in a shell
+    bool slow_link = false;  // the program's connection through a relay, kSlowLink each way
 };
+
+constexpr std::chrono::milliseconds kSlowLink{150};
 
 void PrintTo(const Arrangement& a, std::ostream* out) {
     *out << a.manager << " at " << a.width << "x" << a.height
-         << (a.by_launcher ? ", by a launcher" : ", by hand");
+         << (a.by_launcher ? ", by a launcher" : ", by hand")
+         << (a.slow_link ? ", over a slow link" : "");
 }
 
 // The desktop with the program started from its terminal, shown and settled.
@@ -119,7 +129,11 @@ class OnADesktop {
                 desktop_->manager().wait_for([&] { return !client.window_exists(first.id); }));
         }
         ASSERT_TRUE(stood_);
-        const std::string program = quoted(TRAKTORY_BINARY);
+        std::string program = quoted(TRAKTORY_BINARY);
+        if (a.slow_link) {
+            relay_.emplace(desktop_->display(), kSlowLink);
+            program = "env DISPLAY=" + relay_->display() + " " + program;
+        }
         terminal_ = start_terminal(
             *desktop_,
             a.by_launcher ? "-hold -e " + program
@@ -165,6 +179,7 @@ class OnADesktop {
     }
 
     std::unique_ptr<Desktop> desktop_;
+    std::optional<X11Relay> relay_;
     Rect screen_;
     Terminal terminal_;
     Window window_ = 0;
@@ -250,28 +265,33 @@ TEST_P(TerminalBeside, LeavesTheRaceInSightAndGoesBackUnlessTheUserMovedIt) {
 }
 
 constexpr Arrangement kOpenboxByHand{"openbox", 1366, 768, false};
+constexpr Arrangement kOverASlowLink{"openbox", 1366, 768, false, true};
 
 // Each manager at both screen sizes, by either start, ended by key 9: openbox and xfwm4 centre
 // the terminal over the track, fluxbox and icewm put it at the top left, clear of it. Under
-// openbox, the other ways out too.
+// openbox, the other ways out too; over a slow link, the signal and key 9 after the user moved
+// the terminal.
 INSTANTIATE_TEST_SUITE_P(
     Desktops, TerminalBeside,
-    ::testing::Values(BesideCase{"Key9", kOpenboxByHand, key_9_after_a_race},
-                      BesideCase{"Key9", {"openbox", 1920, 1080, true}, key_9_after_a_race},
-                      BesideCase{"Key9", {"xfwm4", 1366, 768, true}, key_9_after_a_race},
-                      BesideCase{"Key9", {"xfwm4", 1920, 1080, false}, key_9_after_a_race},
-                      BesideCase{"Key9", {"fluxbox", 1366, 768, true}, key_9_after_a_race},
-                      BesideCase{"Key9", {"fluxbox", 1920, 1080, false}, key_9_after_a_race},
-                      BesideCase{"Key9", {"icewm", 1366, 768, false}, key_9_after_a_race},
-                      BesideCase{"Key9", {"icewm", 1920, 1080, true}, key_9_after_a_race},
-                      BesideCase{"ASignal", kOpenboxByHand, a_signal},
-                      BesideCase{"TheWindowClosed", kOpenboxByHand, the_window_closed},
-                      BesideCase{"MovedByTheUserItStays", kOpenboxByHand,
-                                 key_9_once_moved_by_the_user}),
+    ::testing::Values(
+        BesideCase{"Key9", kOpenboxByHand, key_9_after_a_race},
+        BesideCase{"Key9", {"openbox", 1920, 1080, true}, key_9_after_a_race},
+        BesideCase{"Key9", {"xfwm4", 1366, 768, true}, key_9_after_a_race},
+        BesideCase{"Key9", {"xfwm4", 1920, 1080, false}, key_9_after_a_race},
+        BesideCase{"Key9", {"fluxbox", 1366, 768, true}, key_9_after_a_race},
+        BesideCase{"Key9", {"fluxbox", 1920, 1080, false}, key_9_after_a_race},
+        BesideCase{"Key9", {"icewm", 1366, 768, false}, key_9_after_a_race},
+        BesideCase{"Key9", {"icewm", 1920, 1080, true}, key_9_after_a_race},
+        BesideCase{"ASignal", kOpenboxByHand, a_signal},
+        BesideCase{"TheWindowClosed", kOpenboxByHand, the_window_closed},
+        BesideCase{"MovedByTheUserItStays", kOpenboxByHand, key_9_once_moved_by_the_user},
+        BesideCase{"ASignal", kOverASlowLink, a_signal},
+        BesideCase{"MovedByTheUserItStays", kOverASlowLink, key_9_once_moved_by_the_user}),
     [](const auto& info) {
         const auto& a = info.param.arrangement;
         return std::string(a.manager) + std::to_string(a.width) +
-               (a.by_launcher ? "ByLauncher" : "ByHand") + info.param.name;
+               (a.by_launcher ? "ByLauncher" : "ByHand") + (a.slow_link ? "OverASlowLink" : "") +
+               info.param.name;
     });
 
 }  // namespace
