@@ -1,7 +1,6 @@
 #include "graph/x11/terminal_move.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "graph/x11/server_wait.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
+#include "runtime/deadline.h"
 
 namespace traktory {
 namespace {
@@ -83,12 +83,6 @@ std::size_t encode_round_trip(unsigned char* out) {
     return RequestBytes(out).card8(kGetInputFocus).card8(0).card16(1).length();
 }
 
-long monotonic_milliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1'000'000;
-}
-
 // Waits for the reply to the round trip, within the server's patience: the server has then
 // handed the move on. The process ends right after, and a server that comes to read the
 // connection only once it has closed, as on a busy machine, drops it with the move unread.
@@ -96,15 +90,14 @@ long monotonic_milliseconds() {
 // events of other sizes. Safe in a signal handler.
 void await_round_trip(int connection) {
     constexpr std::uint8_t kReply = 1;
-    const long deadline =
-        monotonic_milliseconds() +
-        std::chrono::duration_cast<std::chrono::milliseconds>(kServerPatience).count();
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kServerPatience;
     unsigned char packet[32];
     std::size_t have = 0;
     for (;;) {
-        const long left = deadline - monotonic_milliseconds();
+        const int left = milliseconds_until(deadline, Clock::now());
         pollfd server{connection, POLLIN, 0};
-        if (left <= 0 || poll(&server, 1, static_cast<int>(left)) <= 0) return;
+        if (left == 0 || poll(&server, 1, left) <= 0) return;
         const ssize_t got = read(connection, packet + have, sizeof packet - have);
         if (got <= 0) return;
         have += static_cast<std::size_t>(got);
