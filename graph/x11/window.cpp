@@ -363,8 +363,8 @@ class X11Window final : public WindowThread {
                 place_terminal();
             if (due) flush();
             // The placement's round trips read what came meanwhile (the exposure that follows
-            // a new size), which is then in Xlib's queue, where poll does not see it.
-            if (showing() && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
+            // a new size).
+            wake_for_queued_events();
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();
@@ -471,7 +471,13 @@ class X11Window final : public WindowThread {
     void flush_requests() {
         if (!os_.connected) return;
         XFlush(os_.display);
-        // Xlib may have read events while it wrote; the window thread would not see them.
+        // Xlib may have read events while it wrote.
+        wake_for_queued_events();
+    }
+
+    // Events Xlib has read into its queue, where the window thread's poll does not see them,
+    // are handled once it wakes.
+    void wake_for_queued_events() {
         if (os_.connected && XEventsQueued(os_.display, QueuedAlready) > 0) wake();
     }
 
