@@ -11,15 +11,13 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/window_geometry.h"
 #include "graph/internal/window_thread.h"
-#include "graph/offscreen.h"
-#include "graph/palette.h"
+#include "graph/win32/canvas_bitmap.h"
+#include "graph/win32/window_icons.h"
 #include "graph/win32/window_mode.h"
 #include "runtime/deadline.h"
 
@@ -29,20 +27,12 @@ namespace {
 constexpr char kClassName[] = "TraktoryGraphWindow";
 constexpr UINT kCloseRequest = WM_APP + 1;
 
-struct PaletteBitmapInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[256];
-};
-
 // What the window holds of the system, and when its pending changes are due. Used under the
 // canvas lock.
 struct OsResources {
     HWND window = nullptr;
-    HBITMAP bitmap = nullptr;  // mirrors the canvas
-    HDC memory = nullptr;      // holds the bitmap, to copy from
-    HICON big_icon = nullptr, small_icon = nullptr;
-    std::uint8_t* bits = nullptr;
-    int stride = 0;  // bytes from one row of the bitmap to the next
+    CanvasBitmap bitmap;  // mirrors the canvas
+    WindowIcons icons;
     std::optional<std::chrono::steady_clock::time_point> flush_due;
 };
 
@@ -73,7 +63,7 @@ class Win32Window final : public WindowThread {
     void send(const ChangedAreas& changes) override {
         HDC target = GetDC(os_.window);
         for (const Rect& area : changes.as_pixels()) {
-            copy_to_bitmap(area);
+            copy_to_bitmap(os_.bitmap, canvas_.surface, *geometry_, area);
             show(target, area);
         }
         ReleaseDC(os_.window, target);
@@ -94,10 +84,8 @@ class Win32Window final : public WindowThread {
         ready.set_value(true);
         serve_messages();
         std::lock_guard guard(canvas_.lock);
-        if (os_.memory) DeleteDC(os_.memory);
-        if (os_.bitmap) DeleteObject(os_.bitmap);
-        for (HICON icon : {os_.big_icon, os_.small_icon})
-            if (icon) DestroyIcon(icon);
+        destroy_canvas_bitmap(os_.bitmap);
+        destroy_icons(os_.icons);
         os_ = OsResources{};
     }
 
@@ -156,7 +144,7 @@ class Win32Window final : public WindowThread {
                                       style, x, y, area.right - area.left, area.bottom - area.top,
                                       nullptr, nullptr, GetModuleHandleA(nullptr), this);
         if (!window) return false;
-        set_icons(window);
+        os_.icons = set_window_icons(window, choice_.icon);
         ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
         behind_console(window);
         RECT client;
@@ -166,7 +154,7 @@ class Win32Window final : public WindowThread {
             geometry_.emplace(mode_, choice_,
                               WindowSize{client.right - client.left, client.bottom - client.top});
             canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
-            if (!create_bitmap()) return false;
+            if (!create_canvas_bitmap(os_.bitmap, canvas_.surface, *geometry_)) return false;
             os_.window = window;
         }
         InvalidateRect(window, nullptr, FALSE);
@@ -184,48 +172,6 @@ class Win32Window final : public WindowThread {
         SetWindowPos(console, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
-    // The taskbar's and Alt+Tab's icons, of the sizes the system asks for, made from the
-    // drawing the installed icons are made from; none when there is no drawing.
-    void set_icons(HWND window) {
-        if (choice_.icon.width == 0) return;
-        os_.big_icon = icon_of_side(GetSystemMetrics(SM_CXICON));
-        os_.small_icon = icon_of_side(GetSystemMetrics(SM_CXSMICON));
-        if (os_.big_icon)
-            SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(os_.big_icon));
-        if (os_.small_icon)
-            SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(os_.small_icon));
-    }
-
-    // The drawing resampled to a square of the side, opaque.
-    HICON icon_of_side(int side) const {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = side;
-        info.bmiHeader.biHeight = -side;  // rows top first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!colour) return nullptr;
-        auto* out = static_cast<std::uint8_t*>(bits);
-        for (const Rgb& c : resampled(choice_.icon, side, side)) {
-            *out++ = c.b;
-            *out++ = c.g;
-            *out++ = c.r;
-            *out++ = 0xff;
-        }
-        // Every bit of the mask clear: each pixel is the colour's.
-        const std::vector<std::uint8_t> clear(
-            static_cast<std::size_t>((side + 15) / 16 * 2 * side));
-        HBITMAP mask = CreateBitmap(side, side, 1, 1, clear.data());
-        ICONINFO parts{TRUE, 0, 0, mask, colour};
-        HICON icon = mask ? CreateIconIndirect(&parts) : nullptr;
-        DeleteObject(colour);
-        if (mask) DeleteObject(mask);
-        return icon;
-    }
-
     // The window around the chosen client size, or where the work area has no room for it,
     // around the largest client of the same shape that fits, to show the canvas resampled.
     RECT chosen_area(DWORD style) const {
@@ -240,78 +186,6 @@ class Win32Window final : public WindowThread {
         RECT area{0, 0, client.width, client.height};
         AdjustWindowRect(&area, style, FALSE);
         return area;
-    }
-
-    // Makes the bitmap that mirrors the canvas, with the palette as its colour table, and
-    // copies the canvas into it; a resampled window's bitmap holds the window's own pixels.
-    bool create_bitmap() {
-        if (const Resample* r = geometry_->resample()) return create_resampled_bitmap(*r);
-        PaletteBitmapInfo info{};
-        info.header.biSize = sizeof info.header;
-        info.header.biWidth = canvas_.surface.width;
-        info.header.biHeight = -canvas_.surface.height;  // rows top first
-        info.header.biPlanes = 1;
-        info.header.biBitCount = 8;
-        info.header.biCompression = BI_RGB;
-        info.header.biClrUsed = 256;
-        for (int i = 0; i < 256; ++i) {
-            const Rgb c = kDefaultPalette[i];
-            info.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
-        }
-        void* bits = nullptr;
-        os_.bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
-                                      &bits, nullptr, 0);
-        if (!os_.bitmap) return false;
-        os_.bits = static_cast<std::uint8_t*>(bits);
-        os_.stride = (canvas_.surface.width + 3) & ~3;
-        os_.memory = CreateCompatibleDC(nullptr);
-        SelectObject(os_.memory, os_.bitmap);
-        copy_to_bitmap(canvas_.surface.bounds());
-        return true;
-    }
-
-    // A 32-bit bitmap of the window's size, for the canvas resampled.
-    bool create_resampled_bitmap(const Resample& r) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = r.target_width();
-        info.bmiHeader.biHeight = -r.target_height();  // rows top first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        os_.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!os_.bitmap) return false;
-        os_.bits = static_cast<std::uint8_t*>(bits);
-        os_.stride = r.target_width() * 4;
-        os_.memory = CreateCompatibleDC(nullptr);
-        SelectObject(os_.memory, os_.bitmap);
-        copy_to_bitmap(canvas_.surface.bounds());
-        return true;
-    }
-
-    // Copies an area of the canvas into the bitmap, once GDI has finished reading it.
-    void copy_to_bitmap(Rect area) {
-        GdiFlush();
-        if (const Resample* r = geometry_->resample()) {
-            const Rect shown = r->target_area(area);
-            std::vector<Rgb> row(static_cast<std::size_t>(shown.width()));
-            for (int y = shown.top; y <= shown.bottom; ++y) {
-                r->row(canvas_.surface, y, shown.left, shown.right, row.data());
-                std::uint8_t* out = os_.bits + static_cast<std::size_t>(y) * os_.stride +
-                                    static_cast<std::size_t>(shown.left) * 4;
-                for (const Rgb& c : row) {
-                    *out++ = c.b;
-                    *out++ = c.g;
-                    *out++ = c.r;
-                    *out++ = 0;
-                }
-            }
-            return;
-        }
-        for (int y = area.top; y <= area.bottom; ++y)
-            std::memcpy(os_.bits + static_cast<std::size_t>(y) * os_.stride + area.left,
-                        canvas_.surface.row(y) + area.left, static_cast<std::size_t>(area.width()));
     }
 
     // The window's messages: painting from the bitmap, the close request and the window's end.
@@ -350,13 +224,13 @@ class Win32Window final : public WindowThread {
         if (area.empty()) return;
         const WindowArea shown = geometry_->window_area(area);
         if (geometry_->resample()) {
-            BitBlt(target, shown.x, shown.y, shown.width, shown.height, os_.memory, shown.x,
+            BitBlt(target, shown.x, shown.y, shown.width, shown.height, os_.bitmap.memory, shown.x,
                    shown.y, SRCCOPY);
             return;
         }
         SetStretchBltMode(target, COLORONCOLOR);
-        StretchBlt(target, shown.x, shown.y, shown.width, shown.height, os_.memory, area.left,
-                   area.top, area.width(), area.height(), SRCCOPY);
+        StretchBlt(target, shown.x, shown.y, shown.width, shown.height, os_.bitmap.memory,
+                   area.left, area.top, area.width(), area.height(), SRCCOPY);
     }
 
     // Repaints the damaged area from the bitmap, once the bitmap is there.
@@ -365,7 +239,7 @@ class Win32Window final : public WindowThread {
         HDC target = BeginPaint(window, &paint);
         {
             std::lock_guard guard(canvas_.lock);
-            if (os_.memory) {
+            if (os_.bitmap.memory) {
                 const RECT& r = paint.rcPaint;
                 show(target,
                      geometry_->canvas_area({r.left, r.top, r.right - r.left, r.bottom - r.top}));
