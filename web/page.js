@@ -151,6 +151,8 @@
     terminal.write('\x1b[?25l');
     terminal.blur();
     again.hidden = !played;
+    // The sentence that says so and the button under it are at the top of the page's text.
+    document.getElementById('about').scrollTop = 0;
     if (played) again.focus();
   }
 
