@@ -22,14 +22,16 @@
     fontSize: chosen.font,
     // What scrolls off the top is gone, as in the console window of the desktop.
     scrollback: 0,
-    // The rows as text that a screen reader reads, and what the program writes announced.
-    screenReaderMode: true,
     theme: {background: '#000000', foreground: '#a8a8a8', cursor: '#a8a8a8'},
   });
   terminal.open(document.getElementById('console'));
+  // The terminal takes a key and keeps it from the browser (F5 does not reload the page) only
+  // while the program runs.
   terminal.attachCustomKeyEventHandler(function(event) {
-    return !browserKeeps(event);
+    return running && !browserKeeps(event);
   });
+  var reader = traktoryReader(terminal, document.getElementById('console-text'),
+                              document.getElementById('news'));
   // On a touch screen without a mouse, where the keys on the page are shown, the console takes
   // the focus (which brings the screen's keyboard up) only when asked to.
   var touchOnly = layout.touchOnly;
@@ -51,7 +53,6 @@
   var body = document.body;
   var canvas = document.getElementById('surface');
   var keys = document.getElementById('keys');
-  var news = document.getElementById('news');
   var showKeys = document.getElementById('show-keys');
 
   // The keys on the page type into the terminal as its keyboard does, each arriving when it
@@ -176,7 +177,7 @@
       fitPicture: layOut,
       describePicture: function(label, what) {
         canvas.setAttribute('aria-label', label);
-        news.textContent = what;
+        reader.announce(what);
       },
       print: writeLine,
       printErr: writeLine,

@@ -47,7 +47,7 @@ function described(page) {
   return page.page.evaluate(() => ({
     label: document.getElementById('surface').getAttribute('aria-label'),
     role: document.getElementById('surface').getAttribute('role'),
-    news: document.getElementById('news').textContent,
+    news: [...document.getElementById('news').children].map((line) => line.textContent),
     live: document.getElementById('news').getAttribute('aria-live'),
   }));
 }
@@ -141,6 +141,36 @@ describe('the browser and a screen reader', { skip }, () => {
     assert.equal((await page.rows())[6], '');
   });
 
+  // Each a wrong key for the menu, whose line then reads the next: the browser, had it acted
+  // on one, would have reloaded the page, looked for text or shown its help.
+  test('leave F5, Ctrl+R, F1, F3, F7 and Esc to the menu while it runs, and keep the page', async () => {
+    page = await Page.open(session.browser, session.origin.address);
+    await page.waitForMenu();
+    await page.page.evaluate(() => {
+      window.pageKept = true;
+      window.keydowns = [];
+      // Seen before the console's handler, and read once it has had them.
+      window.addEventListener('keydown', (event) => window.keydowns.push(event), true);
+    });
+    for (const keys of [['F5'], ['Control', 'r'], ['F1'], ['F3'], ['F7'], ['Escape']]) {
+      for (const key of keys) await page.page.keyboard.down(key);
+      for (const key of [...keys].reverse()) await page.page.keyboard.up(key);
+      await page.waitForRow(6, 'Nespravna volba');
+      await page.press('Enter');
+      await page.waitForMenu();
+    }
+    const kept = await page.page.evaluate(() => ({
+      page: window.pageKept,
+      prevented: window.keydowns.filter((event) => event.key !== 'Control' && event.key !== 'Enter')
+          .map((event) => `${event.key} ${event.defaultPrevented}`),
+    }));
+    assert.deepEqual(kept, {
+      page: true,
+      prevented: ['F5 true', 'r true', 'F1 true', 'F3 true', 'F7 true', 'Escape true'],
+    });
+    assert.deepEqual(page.errors, []);
+  });
+
   test('are told what the picture shows, the race\'s winner announced', async () => {
     page = await Page.open(session.browser, session.origin.address);
     await page.waitForMenu();
@@ -151,7 +181,7 @@ describe('the browser and a screen reader', { skip }, () => {
     assert.match(start.label, /^A landscape: .*finish strip/);
     assert.equal(start.live, 'polite');
     // The console's rows are there for a screen reader to read.
-    await waitFor(() => page.page.$eval('.xterm-accessibility-tree',
+    await waitFor(() => page.page.$eval('#console-text',
                                         (t) => t.textContent.includes('1) prvy traktor')),
                   'the menu for a screen reader');
     await page.pressMenuKey('1');
@@ -160,6 +190,7 @@ describe('the browser and a screen reader', { skip }, () => {
     const winner = await winnerShown(page);
     const end = await described(page);
     assert.ok(end.label.includes(winner), `${end.label} (the canvas: ${winner})`);
-    assert.ok(end.news.startsWith('The race is over: ') && end.news.includes(winner), end.news);
+    const result = end.news.find((line) => line.startsWith('The race is over: '));
+    assert.ok(result && result.includes(winner), JSON.stringify(end.news));
   });
 });
