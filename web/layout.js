@@ -114,14 +114,15 @@ var traktoryLayout = (function() {
       }
     }
     if (columns < kNarrowestConsole) return null;
+    // Enlarged as well as reduced.
     var fraction;
     if (way === 'below') {
-      fraction = Math.min(1, room.width / own.width, (room.height - block.height) / own.height);
+      fraction = Math.min(room.width / own.width, (room.height - block.height) / own.height);
     } else if (way === 'beside') {
       if (block.height > room.height) return null;
-      fraction = Math.min(1, (room.width - block.width) / own.width, room.height / own.height);
+      fraction = Math.min((room.width - block.width) / own.width, room.height / own.height);
     } else {
-      fraction = Math.min(1, room.width / own.width, room.height / own.height);
+      fraction = Math.min(room.width / own.width, room.height / own.height);
       var grass = (own.height - kGrassRow * own.scale) * fraction;
       if (block.height > grass || block.width > room.width) return null;
     }
@@ -149,13 +150,10 @@ var traktoryLayout = (function() {
     element.style.height = height === undefined ? '' : height + 'px';
   }
 
-  // The room the program is given for the picture: the whole viewport where it holds the
-  // picture with the console over the grass; else the picture's own size, shown smaller.
+  // The room the program is given for the picture: the size the landscape and the race were
+  // drawn for, whatever the window's, so that the race ends at the finish strip in every
+  // window; the page shows it as large as the window holds.
   function pictureRoom() {
-    var room = {width: root.clientWidth, height: window.innerHeight};
-    var whole = {width: room.width, height: room.height, scale: scale};
-    var fits = room.width >= kPicture.width && candidate('over', kSmallestFont, whole, room);
-    if (fits && fits.fraction === 1) return room;
     return {width: kPicture.width * scale, height: kPicture.height * scale};
   }
 

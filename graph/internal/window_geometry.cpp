@@ -75,9 +75,9 @@ bool WindowGeometry::follow_client_size(WindowSize client) {
     return true;
 }
 
-void WindowGeometry::show_at(std::optional<WindowSize> smaller) {
-    if (smaller)
-        resample_.emplace(canvas_.width, canvas_.height, smaller->width, smaller->height);
+void WindowGeometry::show_at(std::optional<WindowSize> shown) {
+    if (shown)
+        resample_.emplace(canvas_.width, canvas_.height, shown->width, shown->height);
     else
         resample_.reset();
 }

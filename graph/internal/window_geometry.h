@@ -55,8 +55,8 @@ class WindowGeometry {
     // size; whether it had to change.
     bool follow_client_size(WindowSize client);
     // The canvas shown at the size a page lays it out at: resampled to it where that is
-    // smaller than the canvas in blocks, in blocks (none) where it is not.
-    void show_at(std::optional<WindowSize> smaller);
+    // another size than the canvas in blocks, in blocks (none) where it is not.
+    void show_at(std::optional<WindowSize> shown);
 
   private:
     int scale_;

@@ -4,14 +4,15 @@
 // a hand-over, before every wait, and nothing is ever shown later than the next wait. Painted
 // then rather than at the hand-over, their cost falls inside the pause the program yields
 // for, whose timer is already running: converting them (resampling them, where the page shows
-// the picture smaller) and the canvas's writes (in Firefox, a copy of the whole canvas after
-// each time the browser has shown it) no longer lengthen each frame of the race. window.js is
-// the canvas's side.
+// the picture at another size) and the canvas's writes (in Firefox, a copy of the whole
+// canvas after each time the browser has shown it) no longer lengthen each frame of the race.
+// window.js is the canvas's side.
 //
-// The page shows the picture at its own size, in blocks of the scale, or smaller where the
-// browser's window has no room for it: then each canvas pixel is resampled from the surface
-// by area, as a desktop window smaller than the chosen size shows it. The page asks for the
-// picture anew (traktory_canvas_refit) whenever the room it gives the picture changes.
+// The page shows the picture as large as the browser's window holds it: at its own size in
+// blocks of the scale, else larger or smaller, each canvas pixel resampled from the surface by
+// area, as a desktop window smaller than the chosen size shows it (enlarged by a whole ratio,
+// that is blocks again, with edges as sharp). The page asks for the picture anew
+// (traktory_canvas_refit) whenever the room it gives the picture changes.
 //
 // Of window_backend.h's duties it leaves out, since a page has one thread and the browser
 // keeps its canvas: a window thread (2, 14, 18: everything runs on the program's thread), the
@@ -45,7 +46,7 @@ void traktory_canvas_room(int* width, int* height);
 // Sets the canvas up for a surface of width x height, each pixel scale x scale CSS pixels at
 // its own size, and gives the page the window's title; false when the page has no canvas.
 bool traktory_canvas_open(int width, int height, int scale, const char* title);
-// The canvas pixels the page shows the picture in where that is smaller than its own size,
+// The canvas pixels the page shows the picture in where that is another size than its own,
 // else 0 x 0.
 void traktory_canvas_shown_size(int* width, int* height);
 // Shows `pixels` (RGBA bytes, row after row, width pixels a row): the surface in blocks, or
@@ -150,16 +151,16 @@ class WebWindow final : public Window {
     void show() {
         int width = 0, height = 0;
         traktory_canvas_shown_size(&width, &height);
-        const bool smaller = width > 0 && height > 0;
-        geometry_.show_at(smaller ? std::optional<WindowSize>({width, height}) : std::nullopt);
-        if (smaller) {
+        const bool resampled = width > 0 && height > 0;
+        geometry_.show_at(resampled ? std::optional<WindowSize>({width, height}) : std::nullopt);
+        if (resampled) {
             blended_.resize(static_cast<std::size_t>(width));
         } else {
             width = canvas_.surface.width;
             height = canvas_.surface.height;
         }
         converted_.assign(static_cast<std::size_t>(width) * height, rgba(kDefaultPalette[0]));
-        traktory_canvas_show(converted_.data(), width, height, smaller);
+        traktory_canvas_show(converted_.data(), width, height, resampled);
     }
 
     // In blocks the page scales each canvas pixel itself: what it shows is the surface.
@@ -191,7 +192,7 @@ class WebWindow final : public Window {
     Canvas& canvas_;
     ChangedAreas changed_;
     std::array<std::uint32_t, 256> colours_;
-    // The canvas's size, and how the picture is shown smaller than its own size.
+    // The canvas's size, and how the picture is resampled to the size the page shows it at.
     WindowGeometry geometry_;
     std::vector<Rgb> blended_;
     // What the page shows, in the canvas's colours: the surface, or the resampled picture.
@@ -233,8 +234,8 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
         std::fprintf(stderr, "traktory: the page leaves no room for the picture\n");
         return nullptr;
     }
-    // Shown in blocks at first: whether the page shows the picture smaller is its to say, once
-    // the canvas is open (WebWindow::show).
+    // Shown in blocks at first: whether the page shows the picture at another size is its to
+    // say, once the canvas is open (WebWindow::show).
     const WindowGeometry geometry(mode, choice, client);
     const auto [width, height] = geometry.canvas();
     if (!memory_holds(width, height)) {

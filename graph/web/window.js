@@ -1,8 +1,8 @@
 // The canvas's side of graph/web/window.cpp. The picture is the program's: RGBA bytes in
 // its memory. The page's <canvas id="surface"> shows it with a backing store of the screen's
 // device pixels (devicePixelRatio), so that the pixels stay sharp on any screen: at its own
-// size each surface pixel as a block, scaled here; smaller, as the program resampled it,
-// one byte quad a device pixel. The page says how large it shows the picture
+// size each surface pixel as a block, scaled here; larger or smaller, as the program
+// resampled it, one byte quad a device pixel. The page says how large it shows the picture
 // (Module.fitPicture, given the picture's own size in CSS pixels, returns the size it lays
 // the canvas out at) and calls Module.refitPicture whenever that may have changed; the
 // picture is shown again when the page moves to a screen of another density or is zoomed.
@@ -134,15 +134,15 @@ var TraktoryCanvasLibrary = {
   },
 
   // Resampled to the device pixels the page shows the picture in, where it shows the
-  // picture smaller than its own size.
+  // picture at another size than its own.
   traktory_canvas_shown_size: function(width, height) {
     var c = TraktoryCanvas;
     var size = c.cssSize || c.layOut();
     var density = window.devicePixelRatio || 1;
-    var own = c.surface.width * c.scale;
-    var smaller = size.width < own;
-    HEAP32[width >> 2] = smaller ? Math.max(1, Math.round(size.width * density)) : 0;
-    HEAP32[height >> 2] = smaller ? Math.max(1, Math.round(size.height * density)) : 0;
+    var other = size.width !== c.surface.width * c.scale ||
+                size.height !== c.surface.height * c.scale;
+    HEAP32[width >> 2] = other ? Math.max(1, Math.round(size.width * density)) : 0;
+    HEAP32[height >> 2] = other ? Math.max(1, Math.round(size.height * density)) : 0;
   },
 
   traktory_canvas_show: function(pixels, width, height, resampled) {

@@ -1,7 +1,7 @@
-// What the page's address and the browser's window choose: the surface as large as the
-// viewport leaves beside the console, ?size and ?scale as the command line's --size and
-// --scale, a backing store of device pixels, and a wrong value answered as the command line
-// answers it.
+// What the page's address and the browser's window choose: the picture the landscape was
+// drawn for, or ?size's, shown as large as the viewport holds it, ?scale as the command
+// line's --scale, a backing store of device pixels, and a wrong value answered as the command
+// line answers it.
 import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
@@ -37,10 +37,11 @@ describe('the page', { skip }, () => {
   });
 
   // A browser window of 1366 x 768 leaves a viewport of 1366 x 681 in headless Chromium and
-  // of 1366 x 625 when maximized on a screen of that size, under its tabs and toolbar.
+  // of 1366 x 625 when maximized on a screen of that size, under its tabs and toolbar: the
+  // picture fills its height, the console over its grass.
   for (const viewport of [null, { width: 1366, height: 625 }]) {
-    const name = viewport ? `a viewport of ${viewport.width} x ${viewport.height}` : '1366 x 768';
-    test(`at ${name} shows the whole picture and the console, the track left free`, async () => {
+    const name = viewport ? `a viewport of ${viewport.width} x ${viewport.height}` : 'a window of 1366 x 768';
+    test(`in ${name} shows the whole picture and the console, the track left free`, async () => {
       page = await Page.open(session.browser, session.origin.address, { viewport });
       await page.waitForMenu();
       const layout = await page.page.evaluate(() => {
@@ -55,24 +56,28 @@ describe('the page', { skip }, () => {
       const what = JSON.stringify(layout);
       assert.ok(layout.scroll.width <= layout.viewport.width, what);
       assert.ok(layout.scroll.height <= layout.viewport.height, what);
-      assert.deepEqual([layout.canvas.width, layout.canvas.height],
-                       [layout.viewport.width, layout.viewport.height], what);
+      assert.equal(layout.canvas.height, layout.viewport.height, what);
+      const fraction = layout.canvas.height / 768;
+      assert.ok(Math.abs(layout.canvas.width - 1366 * fraction) < 1, what);
       // Rows 340 .. 490, the track with the result text, lie above the console.
-      assert.ok(layout.strip.top >= layout.canvas.top + 491, what);
+      assert.ok(layout.strip.top >= layout.canvas.top + 491 * fraction, what);
       assert.ok(layout.console.bottom <= layout.viewport.height, what);
     });
   }
 
-  test('with ?size, a surface of that size', async () => {
+  // Shown larger, as the viewport holds it: the render of that size resampled alike.
+  test('with ?size, a picture of that size', async () => {
     page = await Page.open(session.browser, session.origin.address + '?size=800x600');
     await page.waitForMenu();
-    const size = await surfaceSize(page);
-    assert.deepEqual(size, { width: 800, height: 600 });
-    await page.waitForPicture(picture(800, 600), size);
+    const store = await page.page.$eval('#surface', (c) => ({ width: c.width, height: c.height }));
+    assert.ok(store.width > 800, JSON.stringify(store));
+    await page.waitForPicture(picture(800, 600, '', store), store);
   });
 
+  // A viewport as wide as the picture in CSS pixels, with room for the console below it.
   test('with ?scale=2, each pixel as a block of 2 x 2', async () => {
-    page = await Page.open(session.browser, session.origin.address + '?size=1000x500&scale=2');
+    page = await Page.open(session.browser, session.origin.address + '?size=1000x500&scale=2',
+                           { viewport: { width: 1000, height: 800 } });
     await page.waitForMenu();
     const size = await surfaceSize(page, 2);
     assert.deepEqual(size, { width: 500, height: 250 });

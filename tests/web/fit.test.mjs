@@ -1,7 +1,8 @@
-// The page in browser windows smaller than the picture: the picture the landscape was drawn
-// for shown smaller, as the offscreen render resampled to the same size, and fitted again
-// when the window changes; the track, the finish strip and the result never under the
-// console, its keys or its text, on screens from 800 x 600 and on a phone either way round.
+// The page in browser windows smaller and larger than the picture: the picture the landscape
+// was drawn for shown smaller or larger, as the offscreen render resampled to the same size,
+// and fitted again when the window changes; the track, the finish strip and the result never
+// under the console, its keys or its text, on screens from 800 x 600 and on a phone either
+// way round; on a wide screen the race ending at the finish strip.
 import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
@@ -12,6 +13,8 @@ import {
 const skip = skipWithoutBrowser();
 
 const kPicture = { width: 1366, height: 768 };
+// The picture's column at which a tractor has reached the finish.
+const kFinish = 1266;
 // A phone's screen: a touch screen where the browser emulates one, else its size alone.
 const kPhone = kTouchScreens ? { isMobile: true, hasTouch: true } : {};
 
@@ -68,8 +71,8 @@ async function assertFitted(page, keys = '') {
   for (const name of ['canvas', 'strip']) assert.ok(inside(shown[name], shown.viewport), `${name}: ${what}`);
   if (shown.keys.width) assert.ok(inside(shown.keys, shown.viewport), `keys: ${what}`);
   assert.deepEqual(await hiddenTrack(page, kPicture), [], what);
-  const smaller = shown.store.width < kPicture.width || shown.canvas.width < kPicture.width;
-  await page.waitForPicture(picture(kPicture.width, kPicture.height, keys, smaller ? shown.store : null),
+  const ownSize = shown.canvas.width === kPicture.width && shown.canvas.height === kPicture.height;
+  await page.waitForPicture(picture(kPicture.width, kPicture.height, keys, ownSize ? null : shown.store),
                             shown.store, 1, 0);
   return shown;
 }
@@ -106,7 +109,7 @@ describe('the page in a small window', { skip }, () => {
     await page.pressMenuKey('1');
     await assertFitted(page, '1');
     for (const viewport of [{ width: 800, height: 600 }, { width: 600, height: 900 },
-                            { width: 1366, height: 768 }]) {
+                            { width: 1920, height: 1080 }, { width: 1366, height: 768 }]) {
       const before = (await layout(page)).store;
       await page.page.setViewport(viewport);
       await waitFor(async () => (await layout(page)).store.width !== before.width,
@@ -118,6 +121,41 @@ describe('the page in a small window', { skip }, () => {
     await page.page.setViewport({ width: 800, height: 600 });
     await page.pressMenuKey('3');
     assert.deepEqual(await hiddenTrack(page, kPicture), []);
+    assert.deepEqual(page.errors, []);
+  });
+
+  // The race drawn for 1366 x 768 and shown larger: the winner stops at the finish strip,
+  // which is in the canvas, as are both tractors.
+  test('of 1920 x 1080 shows the whole picture larger, the race ending at the finish strip', async () => {
+    page = await Page.open(session.browser, session.origin.address,
+                           { viewport: { width: 1920, height: 1080 } });
+    await page.waitForMenu();
+    await page.pressMenuKey('1');
+    await page.pressMenuKey('2');
+    const shown = await assertFitted(page, '12');
+    assert.ok(shown.canvas.width > kPicture.width, JSON.stringify(shown));
+    await page.pressMenuKey('3');
+    const { width, height, data } = await page.canvas();
+    const across = width / kPicture.width, down = height / kPicture.height;
+    // The leftmost canvas pixel of the colour in the canvas row that shows a picture row well
+    // inside a tractor's rear block.
+    const leftmost = (row, colour) => {
+      const y = Math.floor((row + 0.5) * down);
+      for (let x = 0; x < width; ++x) {
+        const at = (y * width + x) * 4;
+        if (String([...data.subarray(at, at + 3)]) === colour) return x;
+      }
+      return -1;
+    };
+    const finish = kFinish * across;
+    const tractors = { purple: leftmost(346, '168,0,168'), red: leftmost(421, '168,0,0') };
+    const what = JSON.stringify({ tractors, finish, width });
+    assert.ok(tractors.purple > 0 && tractors.red > 0, what);
+    assert.ok(Math.max(tractors.purple, tractors.red) >= finish - 1, what);
+    const label = await page.page.$eval('#surface', (canvas) => canvas.getAttribute('aria-label'));
+    const won = tractors.purple >= finish - 1 && tractors.red >= finish - 1 ? 'a draw'
+        : tractors.purple >= finish - 1 ? 'the purple tractor won' : 'the red tractor won';
+    assert.ok(label.includes(won), `${label} (the canvas: ${what})`);
     assert.deepEqual(page.errors, []);
   });
 

@@ -142,9 +142,13 @@ export async function waitFor(check, what, timeoutMs = patienceMs) {
   }
 }
 
+// The viewport a page opens in unless a test gives another: the picture's own size, which
+// the page shows in blocks, the console over its grass. Null keeps the browser window's.
+const kOwnSizeViewport = { width: 1366, height: 768 };
+
 // The page and what a test reads back from it.
 export class Page {
-  static async open(browser, address, { viewport } = {}) {
+  static async open(browser, address, { viewport = kOwnSizeViewport } = {}) {
     const page = await browser.newPage();
     // The browser's own waits (loading the page, evaluating in it) are as patient as ours.
     page.setDefaultTimeout(patienceMs);
