@@ -144,9 +144,25 @@
     return '.';
   }
 
+  // The loading text stays until the program's first line is on the screen; the text under
+  // it keeps its place, as #status keeps its line when empty.
+  var firstLine = null;
+  function sayUntilFirstLine(text) {
+    say(text);
+    firstLine = terminal.onWriteParsed(function() {
+      stopSaying();
+      say('');
+    });
+  }
+  function stopSaying() {
+    if (firstLine) firstLine.dispose();
+    firstLine = null;
+  }
+
   // The terminal shows no cursor and takes no keys while no program runs; after a start
   // that failed, another would fail alike.
   function ended(played) {
+    stopSaying();
     running = false;
     terminal.options.disableStdin = true;
     terminal.write('\x1b[?25l');
@@ -168,7 +184,7 @@
     terminal.reset();
     terminal.options.disableStdin = false;
     if (lastPointer !== 'touch') terminal.focus();
-    say('Starting the program\u2026');
+    sayUntilFirstLine('Starting the program\u2026');
     window.Module = {
       arguments: args.slice(),
       canvas: canvas,
@@ -181,9 +197,6 @@
       },
       print: writeLine,
       printErr: writeLine,
-      onRuntimeInitialized: function() {
-        say('');
-      },
       onExit: function(code) {
         ended(code === 0);
         document.body.dataset.exitCode = String(code);

@@ -4,6 +4,7 @@
 // options take but the page cannot hold, each with its sentence and exit code 1, and one past
 // the browser's canvas limit that the page shows smaller.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import { afterEach, describe, test } from 'node:test';
 
 import {
@@ -50,6 +51,62 @@ async function browserKeysLeftAlone(page) {
   return prevented.length >= 2 && prevented.every((p) => !p);
 }
 
+// The page served over a slow link: each request answered 150 ms late, at 200 kB/s.
+function slowLink(address) {
+  const kLatencyMs = 150, kSliceBytes = 10000, kSliceMs = 50;
+  const server = http.createServer((request, response) => {
+    setTimeout(() => {
+      http.get(new URL(request.url, address), { headers: request.headers }, (upstream) => {
+        const chunks = [];
+        upstream.on('data', (chunk) => chunks.push(chunk));
+        upstream.on('end', () => {
+          response.writeHead(upstream.statusCode, upstream.headers);
+          const body = Buffer.concat(chunks);
+          let sent = 0;
+          const timer = setInterval(() => {
+            response.write(body.subarray(sent, sent + kSliceBytes));
+            sent += kSliceBytes;
+            if (sent < body.length) return;
+            clearInterval(timer);
+            response.end();
+          }, kSliceMs);
+        });
+      });
+    }, kLatencyMs);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    address: `http://127.0.0.1:${server.address().port}/index.html`,
+    close: () => server.close(),
+  })));
+}
+
+// Notes in every frame from the first until the console shows the menu's first line whether
+// the loading text was in sight: said, inside the viewport and the visible part of the text's
+// box, and what is at its middle.
+function noteLoadingText() {
+  window.loadingUnseen = [];
+  const look = () => {
+    const status = document.getElementById('status');
+    // The terminal's own rows are painted in the frame after the one that has them.
+    const terminal = window.Module?.terminal;
+    if (terminal && terminal.buffer.active.getLine(0).translateToString(true) === 'menu') {
+      window.menuShown = true;
+      return;
+    }
+    if (status) {
+      const box = status.getBoundingClientRect();
+      const room = document.getElementById('about').getBoundingClientRect();
+      const middle = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      const inside = box.top >= Math.max(0, room.top) - 0.5 &&
+                     box.bottom <= Math.min(window.innerHeight, room.bottom) + 0.5;
+      if (!status.textContent || !inside || !status.contains(middle))
+        window.loadingUnseen.push(JSON.stringify({ text: status.textContent, box, room }));
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
 // The second within 16 MiB of the page's 2 GiB, which the rest of the program needs.
 const kTooLarge = [
   ['?size=30000x30000', 'traktory: a 30000 x 30000 picture needs 4.2 GiB, more memory than the page has'],
@@ -82,6 +139,22 @@ for (const how of ['served', 'file']) {
       const about = await tab.$eval('#about', (element) => element.getBoundingClientRect().toJSON());
       for (const side of ['left', 'top', 'bottom'])
         assert.ok(Math.abs(about[side] - state.about[side]) <= 1, `${side}: ${JSON.stringify(about)}, ${what}`);
+    });
+
+    if (how === 'served') test('keeps its loading text in sight over a slow link until the menu', async () => {
+      const link = await slowLink(session.origin.address);
+      try {
+        const tab = await session.browser.newPage();
+        tab.setDefaultTimeout(patienceMs);
+        await tab.setViewport({ width: 800, height: 600 });
+        await tab.evaluateOnNewDocument(noteLoadingText);
+        page = new Page(tab, []);
+        await tab.goto(link.address);
+        await waitFor(() => tab.evaluate(() => window.menuShown), 'the menu\'s first line');
+        assert.deepEqual(await tab.evaluate(() => window.loadingUnseen), []);
+      } finally {
+        link.close();
+      }
     });
 
     test('ends on key 9 with the browser\'s keys back, and Play again starts a fresh menu', async () => {
