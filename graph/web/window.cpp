@@ -52,8 +52,6 @@ void traktory_canvas_shown_size(int* width, int* height);
 // Shows `pixels` (RGBA bytes, row after row, width pixels a row): the surface in blocks, or
 // the resampled picture.
 void traktory_canvas_show(const std::uint32_t* pixels, int width, int height, bool resampled);
-// Whether the browser holds a canvas as large as the one just shown.
-bool traktory_canvas_holds();
 // Shows a rectangle of the pixels anew.
 void traktory_canvas_paint(int left, int top, int width, int height);
 // Has traktory_canvas_paint_changes called as the program next yields to the browser.
@@ -100,17 +98,17 @@ class WebWindow final : public Window {
             changed_.add(changed);
     }
 
-    enum class Opened { shown, no_canvas, canvas_too_large };
-
-    Opened open(int scale) {
+    // False when the page has no canvas. The canvas is never larger than the device pixels
+    // of the page's viewport, which every browser holds: the picture is shown at most as
+    // large as the viewport.
+    bool open(int scale) {
         if (!traktory_canvas_open(canvas_.surface.width, canvas_.surface.height, scale,
                                   kWindowTitle))
-            return Opened::no_canvas;
+            return false;
         current = this;
         show();
-        if (!traktory_canvas_holds()) return Opened::canvas_too_large;
         paint(canvas_.surface.bounds());
-        return Opened::shown;
+        return true;
     }
 
     void flush() override {
@@ -247,18 +245,9 @@ std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice,
     }
     canvas.surface = Surface(width, height);
     auto window = std::make_unique<WebWindow>(canvas, geometry);
-    switch (window->open(geometry.scale())) {
-        case WebWindow::Opened::shown:
-            break;
-        case WebWindow::Opened::no_canvas:
-            std::fprintf(stderr, "traktory: the page has no <canvas id=\"surface\">\n");
-            return nullptr;
-        case WebWindow::Opened::canvas_too_large:
-            std::fprintf(stderr,
-                         "traktory: a %d x %d picture is larger than a canvas of this browser "
-                         "holds\n",
-                         width, height);
-            return nullptr;
+    if (!window->open(geometry.scale())) {
+        std::fprintf(stderr, "traktory: the page has no <canvas id=\"surface\">\n");
+        return nullptr;
     }
     return window;
 }

@@ -97,22 +97,6 @@ var TraktoryCanvasLibrary = {
     HEAP32[height >> 2] = room.height;
   },
 
-  // A canvas larger than the browser holds takes its size and stays blank (or has no
-  // context at all): a pixel drawn in its far corner of the backing store just sized does not
-  // read back (the picture, painted whole next, covers it).
-  traktory_canvas_holds: function() {
-    var c = TraktoryCanvas;
-    if (!c.context) return false;
-    var x = c.shown.width - 1, y = c.shown.height - 1;
-    c.context.fillStyle = '#fff';
-    c.context.fillRect(x, y, 1, 1);
-    try {
-      return c.context.getImageData(x, y, 1, 1).data[0] === 255;
-    } catch (error) {
-      return false;
-    }
-  },
-
   traktory_canvas_open: function(width, height, scale, title) {
     var c = TraktoryCanvas;
     c.shown = Module['canvas'] || document.getElementById('surface');
