@@ -129,6 +129,7 @@
 
   var status = document.getElementById('status');
   var again = document.getElementById('again');
+  var pictureNews = document.getElementById('picture-news');
   function say(text) {
     status.textContent = text;
   }
@@ -182,6 +183,7 @@
     again.hidden = true;
     delete document.body.dataset.exitCode;
     terminal.reset();
+    pictureNews.textContent = '';
     terminal.options.disableStdin = false;
     if (lastPointer !== 'touch') terminal.focus();
     sayUntilFirstLine('Starting the program\u2026');
@@ -193,6 +195,7 @@
       fitPicture: layOut,
       describePicture: function(label, what) {
         canvas.setAttribute('aria-label', label);
+        pictureNews.textContent = what;
         reader.announce(what);
       },
       print: writeLine,

@@ -159,6 +159,27 @@ describe('the page in a small window', { skip }, () => {
     assert.deepEqual(page.errors, []);
   });
 
+  // On a phone the result written under the track is a few pixels tall: the page says it
+  // beside the picture too.
+  test('on a phone says the race\'s result in text in sight', async () => {
+    const viewport = { width: 390, height: 844, deviceScaleFactor: 3, ...kPhone };
+    page = await Page.open(session.browser, session.origin.address, { viewport });
+    await page.waitForMenu();
+    const press = (key) => (kTouchScreens ? page.page.tap(`#keys [data-key="${key}"]`) : page.type(key));
+    await page.pressMenuKey('3', () => press('3'));
+    const shown = await page.page.evaluate(() => {
+      const news = document.getElementById('picture-news');
+      const box = news.getBoundingClientRect().toJSON();
+      const room = document.getElementById('about').getBoundingClientRect().toJSON();
+      return { text: news.textContent, box, room, height: window.innerHeight };
+    });
+    const what = JSON.stringify(shown);
+    assert.match(shown.text, /^The race is over: /, what);
+    assert.ok(shown.box.top >= shown.room.top && shown.box.bottom <= Math.min(shown.room.bottom, shown.height), what);
+    assert.ok(shown.box.height >= 14, what);
+    assert.deepEqual(page.errors, []);
+  });
+
   // Each start opens its window afresh: Play again fits it as the first start did, and the
   // new run refits it on a resize.
   test('fits the picture of a start after Play again, and again on a resize', async () => {

@@ -34,7 +34,7 @@ describe('the page\'s server', () => {
   });
 
   test('sends each file of the page as brotli, as gzip, or as it is, as the client accepts', async () => {
-    for (const file of ['index.html', 'page.js', 'page.css', 'xterm.js', 'xterm.css', 'traktory.js']) {
+    for (const file of ['index.html', 'reader.js', 'page.js', 'page.css', 'xterm.js', 'xterm.css', 'traktory.js']) {
       const body = fs.readFileSync(path.join(kPage, file));
       for (const [accept, encoding, decode] of [
         ['gzip, deflate, br', 'br', zlib.brotliDecompressSync],

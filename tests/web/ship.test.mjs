@@ -157,6 +157,36 @@ for (const how of ['served', 'file']) {
       }
     });
 
+    // The desktop's icon: the blue sky over the brown track, the purple tractor on it. Read
+    // back where served: Chromium does not read back an image from a file.
+    if (how === 'served') test('has a description for search engines and the program\'s icon for its tab', async () => {
+      page = await Page.open(session.browser, session.origin.address);
+      const head = await page.page.evaluate(async () => {
+        const link = document.querySelector('link[rel="icon"]');
+        const image = new Image();
+        image.src = link.href;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.naturalWidth;
+        canvas.height = image.naturalHeight;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const at = (x, y) => String([...context.getImageData(x, y, 1, 1).data]);
+        const colours = new Set();
+        for (let y = 0; y < canvas.height; ++y)
+          for (let x = 0; x < canvas.width; ++x) colours.add(at(x, y));
+        return {
+          description: document.querySelector('meta[name="description"]')?.content || '',
+          size: [canvas.width, canvas.height], sky: at(16, 0), track: at(1, 31),
+          purple: colours.has('168,0,168,255'),
+        };
+      });
+      assert.match(head.description, /tractor race/);
+      assert.deepEqual({ ...head, description: undefined }, {
+        description: undefined, size: [32, 32], sky: '0,0,168,255', track: '168,84,0,255', purple: true,
+      });
+    });
+
     test('ends on key 9 with the browser\'s keys back, and Play again starts a fresh menu', async () => {
       page = await Page.open(session.browser, session.origin.address);
       await page.waitForMenu();
