@@ -2,14 +2,16 @@
 // row after row, for the page's tab (icon_png.mjs makes the PNG of them):
 //   draw_icon OUTPUT SIZE
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "graph/offscreen.h"
 #include "scene/icon.h"
 
 int main(int argc, char** argv) {
-    const int size = argc == 3 ? std::atoi(argv[2]) : 0;
+    int size = 0;
+    if (argc == 3) std::from_chars(argv[2], argv[2] + std::strlen(argv[2]), size);
     if (size < 1) {
         (void)std::fprintf(stderr, "usage: %s OUTPUT SIZE\n", argv[0]);
         return 2;
