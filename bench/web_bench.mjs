@@ -2,7 +2,8 @@
 // the browser in a worker beside it, against its frames x 5 ms and against as many bare
 // sleeps of the browser in the same page after it (build-web/bench/), the page's load time
 // to the first menu line (served, from its file, and served over a slow link), what it
-// transfers, and Lighthouse's scores for it, desktop and mobile. With
+// transfers, the layout shifts of loads over a slow link in small windows, and Lighthouse's
+// scores for it, desktop and mobile. With
 // TRAKTORY_BROWSER=firefox, the race and the load in Firefox (which has no network
 // emulation nor Lighthouse).
 //   [TRAKTORY_BROWSER=firefox] node bench/web_bench.mjs [BUILD_WEB]
@@ -121,12 +122,60 @@ async function transfer(browser, address) {
   }
 }
 
+// The layout shifts (Chrome's cumulative layout shift, shifts after input left out) of loads
+// over a slow link until the console shows the menu's first line, in windows smaller than the
+// picture, where the page lays itself out smaller.
+async function layoutShifts(browser, address, { runs = 20 } = {}) {
+  const viewports = [
+    { width: 800, height: 600 }, { width: 640, height: 480 },
+    { width: 390, height: 844, isMobile: true, hasTouch: true },
+  ];
+  for (const viewport of viewports) {
+    const shifts = [];
+    for (let run = 0; run < runs; ++run) {
+      const page = await browser.newPage();
+      await page.setViewport(viewport);
+      const session = await page.createCDPSession();
+      await session.send('Network.enable');
+      await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+      await session.send('Network.emulateNetworkConditions', { offline: false, ...kThrottledLink });
+      await page.evaluateOnNewDocument(() => {
+        window.layoutShift = { value: 0, moved: [] };
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) {
+            if (entry.hadRecentInput) continue;
+            window.layoutShift.value += entry.value;
+            for (const { node, previousRect, currentRect } of entry.sources) {
+              const name = node ? node.id || node.parentElement?.id || node.nodeName : '?';
+              const rect = (r) => `${r.x},${r.y} ${r.width}x${r.height}`;
+              window.layoutShift.moved.push(`${name} at ${fixed(entry.startTime)} ms from ${rect(previousRect)} to ${rect(currentRect)}`);
+            }
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+        const fixed = (value) => value.toFixed(0);
+      });
+      await page.goto(address);
+      await waitFor(() => page.evaluate(() =>
+        window.Module?.terminal?.buffer.active.getLine(0).translateToString(true) === 'menu'), 'the menu', 60000);
+      // The shifts of the frame that painted the menu are reported after it.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
+      shifts.push(await page.evaluate(() => window.layoutShift));
+      await page.close();
+    }
+    const values = shifts.map((shift) => shift.value);
+    console.log(`layout shift of ${runs} loads over 200 kB/s and 150 ms at ${viewport.width} x ${viewport.height}: ` +
+                `${values.filter((v) => v > 0.01).length} above 0.01, largest ${fixed(Math.max(...values), 4)}`);
+    for (const shift of shifts.filter((s) => s.value > 0.01))
+      console.log(`  ${fixed(shift.value, 4)}: ${shift.moved.join('; ')}`);
+  }
+}
+
 // Lighthouse's scores, desktop and mobile (its default: a phone on a 1.6 Mbit/s, 150 ms link
 // and a CPU 4 times slower, simulated), in the same Chromium.
 async function lighthouseScores(browser, address) {
   const { default: lighthouse, desktopConfig } = await import(require.resolve('lighthouse'));
   const port = Number(new URL(browser.wsEndpoint()).port);
-  const categories = ['performance', 'accessibility', 'best-practices'];
+  const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
   for (const [form, config] of [['desktop', desktopConfig], ['mobile', undefined]]) {
     const runs = [];
     for (let run = 0; run < 3; ++run) {
@@ -158,6 +207,8 @@ async function lighthouseScores(browser, address) {
 
 // Chrome's "slow 4G": 150 ms on every request, 1.6 Mbit/s down, 750 kbit/s up.
 const kSlowLink = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+// Slower still: 150 ms and 200 kB/s each way.
+const kThrottledLink = { latency: 150, downloadThroughput: 200e3, uploadThroughput: 200e3 };
 
 const browser = await startBrowser();
 const bench = await serve(path.join(build, 'bench'));
@@ -170,6 +221,7 @@ try {
     await loadTimes(browser, address + 'index.html', 'served over 1.6 Mbit/s and 150 ms',
                     { runs: 5, link: kSlowLink });
     await transfer(browser, address + 'index.html');
+    await layoutShifts(browser, address + 'index.html');
     await lighthouseScores(browser, address + 'index.html');
   }
 } finally {
