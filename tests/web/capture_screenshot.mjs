@@ -13,7 +13,7 @@ if (!output || (size && !(width > 0 && height > 0)) || (touch && touch !== 'touc
   console.error('usage: node tests/web/capture_screenshot.mjs OUTPUT.png [KEYS [WIDTHxHEIGHT [touch]]]');
   process.exit(2);
 }
-const viewport = size ? { width, height, isMobile: Boolean(touch), hasTouch: Boolean(touch) } : undefined;
+const viewport = size ? { width, height, isMobile: Boolean(touch), hasTouch: Boolean(touch) } : null;
 const browser = await startBrowser();
 const origin = await pageOrigin('served');
 try {
@@ -25,7 +25,7 @@ try {
       continue;
     }
     // Each key's action ends with its news, a race with its result.
-    const news = () => page.page.$eval('#news', (element) => element.textContent);
+    const news = () => page.page.$eval('#picture-news', (element) => element.textContent);
     const before = await news();
     await page.page.tap(`#keys [data-key="${key}"]`);
     await waitFor(async () => ![before, 'The race has started.'].includes(await news()),
