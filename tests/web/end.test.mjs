@@ -12,10 +12,16 @@ const skip = skipWithoutBrowser();
 // A phone's screen: a touch screen where the browser emulates one, else its size alone.
 const kPhone = kTouchScreens ? { isMobile: true, hasTouch: true } : {};
 
+// Null: the headless browser's window of 1366 x 768, whose viewport is 1366 x 681 in
+// Chromium and 1366 x 682 in Firefox.
 const kViewports = [
+  null,
   { width: 1366, height: 768 },
+  { width: 1280, height: 720 },
   { width: 1024, height: 600 },
+  { width: 1024, height: 457 },
   { width: 800, height: 600 },
+  { width: 640, height: 480 },
   { width: 844, height: 390, ...kPhone },
   { width: 360, height: 640, ...kPhone },
 ];
@@ -49,8 +55,9 @@ describe('the end of the program', { skip }, () => {
   afterEach(() => page?.close());
 
   for (const viewport of kViewports) {
-    const touch = Boolean(viewport.hasTouch);
-    test(`at ${viewport.width} x ${viewport.height}${touch ? ' on a touch screen' : ''}: ` +
+    const touch = Boolean(viewport?.hasTouch);
+    const where = viewport ? `at ${viewport.width} x ${viewport.height}` : 'in a window of 1366 x 768';
+    test(`${where}${touch ? ' on a touch screen' : ''}: ` +
          'the sentence and Play again in sight, which starts a fresh menu', async () => {
       page = await Page.open(session.browser, session.origin.address, { viewport });
       await page.waitForMenu();
