@@ -12,9 +12,11 @@ TEST_WERROR ?= ON
 test test-build check stress windows-test web-test sanitize fuzz tidy bench: \
   TRAKTORY_WERROR = $(TEST_WERROR)
 # The tests' patience: the longest, in seconds, any of them waits for a condition before it
-# gives up (stretched for a sanitized build). Its one setting, for the suite and its scripts.
+# gives up (stretched for a sanitized build). Its one setting, for the suite and its scripts,
+# given only to the builds that configure the tests.
 export TRAKTORY_TEST_PATIENCE ?= 120
-CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR) -DTRAKTORY_TEST_PATIENCE=$(TRAKTORY_TEST_PATIENCE)
+CONFIGURE = cmake -DTRAKTORY_WERROR=$(TRAKTORY_WERROR)
+TEST_CONFIGURE = $(CONFIGURE) -DTRAKTORY_TEST_PATIENCE=$(TRAKTORY_TEST_PATIENCE)
 
 .PHONY: all build run install uninstall package install-package package-test windows-package test test-build stress check sanitize fuzz windows windows-test web web-page-deps web-dev-deps web-serve web-test web-bench clean format format-check tidy bench
 
@@ -50,7 +52,7 @@ package:
 
 # The program and the whole suite, which make test then runs.
 test-build:
-	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
+	$(TEST_CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_REQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: test-build
@@ -63,13 +65,14 @@ stress: test-build
 
 # Everything CI runs: the formatting, clang-tidy, the suite, many starts at once, the Windows
 # build under wine, the page in a browser, the suite under sanitizers, and the fuzzers for a
-# while.
+# while; the last line says that all of it passed.
 check: format-check tidy test stress windows-test web-test sanitize fuzz
+	@echo "make check: everything passed (formatting, clang-tidy, the suite, the starts, Windows, the web, the sanitizers, the fuzzers)"
 
 # traktory.exe, cross-built with mingw-w64.
 WINDOWS_BUILD := build-windows
 windows:
-	$(CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	$(TEST_CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Root runs its commands as they are, anyone else through sudo.
@@ -115,8 +118,9 @@ windows-test: windows-package test-build
 WEB_BUILD := build-web
 WEB_PORT ?= 8000
 EMSCRIPTEN_ENV := NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
-WEB_CONFIGURE = $(EMSCRIPTEN_ENV) emcmake $(CONFIGURE) -S . -B $(WEB_BUILD) \
-  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch"
+WEB_OPTIONS = -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=node;--no-experimental-fetch"
+WEB_CONFIGURE = $(EMSCRIPTEN_ENV) emcmake $(TEST_CONFIGURE) $(WEB_OPTIONS)
 # npm rewrites node_modules/.package-lock.json at each install.
 NPM_INSTALLED = [ web/node_modules/.package-lock.json -nt web/package-lock.json ]
 web-page-deps:
@@ -126,7 +130,7 @@ web-dev-deps:
 	  (cd web && npm ci --no-audit --no-fund)
 
 web: web-page-deps
-	$(WEB_CONFIGURE) -DBUILD_TESTING=OFF
+	$(EMSCRIPTEN_ENV) emcmake $(CONFIGURE) $(WEB_OPTIONS) -DBUILD_TESTING=OFF
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
@@ -153,10 +157,10 @@ web-bench: web-dev-deps
 # side by side, none of 96 of the same build without it), so a test that fails there runs
 # once more.
 sanitize:
-	$(CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
+	$(TEST_CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
-	$(CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
+	$(TEST_CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L end_to_end \
@@ -164,7 +168,7 @@ sanitize:
 
 FUZZ_SECONDS ?= 60
 fuzz:
-	CXX=clang++ $(CONFIGURE) -S . -B build-fuzz -DTRAKTORY_FUZZERS=ON
+	CXX=clang++ $(TEST_CONFIGURE) -S . -B build-fuzz -DTRAKTORY_FUZZERS=ON
 	cmake --build build-fuzz -j $(JOBS) --target terminal_keys_fuzzer line_edit_fuzzer
 	for fuzzer in terminal_keys line_edit; do \
 	  mkdir -p build-fuzz/corpus/$$fuzzer && \
@@ -189,9 +193,9 @@ format-check:
 # two builds are only configured, for their compile commands.
 TIDY_BUILD := build-tidy
 tidy:
-	$(CONFIGURE) -S . -B $(TIDY_BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	$(TEST_CONFIGURE) -S . -B $(TIDY_BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 	  -DTRAKTORY_REQUIRE_TESTS=ON -DTRAKTORY_BENCHMARKS=ON
-	$(CONFIGURE) -S . -B $(TIDY_BUILD)-windows -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	$(TEST_CONFIGURE) -S . -B $(TIDY_BUILD)-windows -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	JOBS=$(JOBS) sh tests/scripts/tidy.sh $(TIDY_BUILD) $(TIDY_BUILD)-windows
 
@@ -200,13 +204,13 @@ tidy:
 # beside its peers written with plain Xlib and with SDL2; last, the Windows build's race
 # under wine beside its own platform's 5 ms sleeps.
 bench:
-	$(CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
+	$(TEST_CONFIGURE) -S . -B $(BUILD) -DTRAKTORY_BENCHMARKS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/drawing_bench
 	./$(BUILD)/bench/program_bench
 	./$(BUILD)/bench/terminal_bench
 	./$(BUILD)/bench/peer_bench
-	$(CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	$(TEST_CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DTRAKTORY_BENCHMARKS=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target wine_race_bench
 	WINEDEBUG=-all wine $(WINDOWS_BUILD)/bench/wine_race_bench.exe
