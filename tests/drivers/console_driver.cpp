@@ -3,6 +3,10 @@
 //   late-keys  the same, after a second of work first, as a window can take to open
 //   readln     reads lines, writing "done" after each
 //   screen     writes lines with control characters after a ClrScr, then waits for a key
+//   slack      writes the timer slack its main thread has, as the thread itself may read it
+//              (another process may not without CAP_SYS_NICE), then reads keys as keys does
+
+#include <sys/prctl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
         Halt(0);
     }
     if (mode == "late-keys") std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (mode == "slack") Writeln("timer slack " + std::to_string(prctl(PR_GET_TIMERSLACK)) + " ns");
     FILE* log = mode == "keys" && argc > 2 ? std::fopen(argv[2], "a") : nullptr;
     Writeln("ready");
     for (;;) {

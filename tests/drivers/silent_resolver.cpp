@@ -2,7 +2,9 @@
 // quiet: in a network and a mount namespace of its own, the name service switch asks only
 // files and DNS, and DNS asks a name server on the namespace's loopback that takes every
 // question and never answers (its socket is bound and never read; it stays open in the
-// program). Ends with 77 when the namespaces cannot be made, as without root.
+// program). The namespaces are a user namespace's, where the user stays who it is: any user
+// may make them where the system allows user namespaces. Ends with 77 when they cannot be
+// made.
 //   silent_resolver PROGRAM [ARGUMENTS...]
 
 #include <arpa/inet.h>
@@ -44,6 +46,11 @@ bool open_silent_name_server() {
     return fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
+bool write_file(const char* path, const std::string& text) {
+    std::ofstream file(path);
+    return static_cast<bool>(file << text << std::flush);
+}
+
 // Puts a file with the text over the system's file, in this mount namespace only.
 bool cover(const char* system_file, const std::string& text) {
     char path[] = "/tmp/silent-resolver-XXXXXX";
@@ -63,7 +70,14 @@ int main(int argc, char** argv) {
         (void)std::fputs("usage: silent_resolver PROGRAM [ARGUMENTS...]\n", stderr);
         return 2;
     }
-    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0 ||
+    const uid_t user = getuid();
+    const gid_t group = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0 ||
+        !write_file("/proc/self/uid_map",
+                    std::to_string(user) + " " + std::to_string(user) + " 1") ||
+        !write_file("/proc/self/setgroups", "deny") ||
+        !write_file("/proc/self/gid_map",
+                    std::to_string(group) + " " + std::to_string(group) + " 1") ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         std::perror("silent_resolver: cannot make namespaces");
         return kCannotIsolate;

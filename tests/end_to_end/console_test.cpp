@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -39,14 +38,12 @@ TEST(Console, ShowsWritelnsAfterClearingTheScreen) {
 }
 
 // Delay's pauses end at their deadline as closely as the kernel can wake the program: it
-// asks for the least slack, where the default would let each end up to 50 us late.
+// asks for the least slack, where the default would let each end up to 50 us late. The
+// driver tells its own, which only a thread itself (or a process with CAP_SYS_NICE) reads.
 TEST(Console, PausesTakeNoTimerSlack) {
-    PtyProcess p(driver("keys"));
+    PtyProcess p(driver("slack"));
     ASSERT_TRUE(p.wait_for_text("ready"));
-    std::ifstream slack("/proc/" + std::to_string(p.pid()) + "/timerslack_ns");
-    std::string nanoseconds;
-    ASSERT_TRUE(std::getline(slack, nanoseconds));
-    EXPECT_EQ(nanoseconds, "1");
+    EXPECT_EQ(p.screen().row(0), "timer slack 1 ns");
     p.send("q");
     EXPECT_EQ(p.wait_exit().code, 0);
 }

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "tests/support/program_under_test.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/signal_endings.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -37,6 +40,30 @@ std::vector<std::string> threads_in_poll(pid_t pid) {
             found.push_back(task.path().filename());
     }
     return found;
+}
+
+// Sets the thread's program counter to 0 and lets it go on. The test traces it as the
+// program's parent (a tracer another process would need rights for where Yama restricts
+// tracing); the thread, stopped in poll, is told that it is in no system call, so that none
+// is restarted on the way on.
+bool jump_to_zero(pid_t thread) {
+#ifdef __x86_64__
+    if (ptrace(PTRACE_SEIZE, thread, nullptr, nullptr) != 0) return false;
+    int status = 0;
+    user_regs_struct registers{};
+    bool jumped = ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0 &&
+                  waitpid(thread, &status, __WALL) == thread && WIFSTOPPED(status) &&
+                  ptrace(PTRACE_GETREGS, thread, nullptr, &registers) == 0;
+    if (jumped) {
+        registers.rip = 0;
+        registers.orig_rax = ~0ULL;
+        jumped = ptrace(PTRACE_SETREGS, thread, nullptr, &registers) == 0;
+    }
+    return ptrace(PTRACE_DETACH, thread, nullptr, nullptr) == 0 && jumped;
+#else
+    (void)thread;
+    return false;
+#endif
 }
 
 // The one thread beside the program's waiting in poll, once there is one alone: at the menu
@@ -65,17 +92,16 @@ void PrintTo(const ThreadFault& c, std::ostream* os) {
 class Crash : public ::testing::TestWithParam<ThreadFault> {};
 
 // A crash of the window thread gives the terminal back as one of the program's thread does:
-// a real fault (gdb sets the thread's program counter to 0, as a wild jump leaves it) and
-// each fault signal sent to that thread alone. The process ends by the signal, with its core
-// file.
+// a real fault (the thread's program counter set to 0, as a wild jump leaves it) and each
+// fault signal sent to that thread alone. The process ends by the signal, with its core file.
 TEST_P(Crash, OffTheMainThreadGivesTheTerminalBackAndEndsAsTheFaultWould) {
     REQUIRE_XVFB();
     const auto [name, signal, real] = GetParam();
-    if (real) {
-        REQUIRE_PROGRAMS("gdb");
-        REQUIRE_ROOT("gdb attached to the program");
-    }
-    const std::string folder = core_folder(std::string("thread-") + name);
+#ifndef __x86_64__
+    if (real) GTEST_SKIP() << "the program counter is set on x86-64 only";
+#endif
+    const TemporaryFolder cores_kept(std::string("cores-thread-") + name);
+    const std::string& folder = cores_kept.path();
     const bool cores = system_writes_cores(folder);
     Program program(ProgramSetup{.env = faults_left_to_the_program(),
                                  .shell = "cd " + folder + " && ulimit -c unlimited &&"});
@@ -85,11 +111,7 @@ TEST_P(Crash, OffTheMainThreadGivesTheTerminalBackAndEndsAsTheFaultWould) {
     const std::string thread = thread_alone_in_poll(t.pid(), "the window thread");
     ASSERT_FALSE(thread.empty());
     if (real) {
-        const std::string gdb = "gdb -p " + std::to_string(t.pid()) +
-                                " -batch -nx -ex 'python [t.switch() for t in " +
-                                "gdb.selected_inferior().threads() if t.ptid[1] == " + thread +
-                                "]' -ex 'set var $pc = 0' -ex detach >/dev/null 2>&1";
-        ASSERT_EQ(std::system(gdb.c_str()), 0);
+        ASSERT_TRUE(jump_to_zero(std::stoi(thread)));
     } else {
         ASSERT_EQ(syscall(SYS_tgkill, t.pid(), std::stoi(thread), signal), 0);
     }
@@ -101,7 +123,6 @@ TEST_P(Crash, OffTheMainThreadGivesTheTerminalBackAndEndsAsTheFaultWould) {
     }
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
     EXPECT_TRUE(gave_the_modes_back(t));
-    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowThread, Crash,
@@ -118,7 +139,8 @@ TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
     REQUIRE_XVFB();
     if (kAddressSanitizer || kThreadSanitizer)
         GTEST_SKIP() << "a sanitizer's allocator cannot run under a memory limit";
-    const std::string folder = core_folder("memory");
+    const TemporaryFolder cores_kept("cores-memory");
+    const std::string& folder = cores_kept.path();
     const bool cores = system_writes_cores(folder);
     Program program(
         ProgramSetup{.args = {"--size", "32767x32767"},
@@ -133,7 +155,6 @@ TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
     EXPECT_NE(t.output().find("std::bad_alloc"), std::string::npos) << t.output();
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
     EXPECT_TRUE(gave_the_modes_back(t));
-    std::filesystem::remove_all(folder);
 }
 
 // The thread that takes in the terminal's early bytes, while the program still waits for a

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "graph/internal/window_backend.h"
-#include "tests/support/home_folder.h"
 #include "tests/support/installed_icons.h"
 #include "tests/support/program_under_test.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
     Xvfb server(1366, 768);
     ASSERT_TRUE(server.running());
     // Window managers keep their settings in the home folder; each run gets a new one.
-    const HomeFolder home(manager_name);
+    const TemporaryFolder home(std::string("desktop-") + manager_name);
     ASSERT_FALSE(home.path().empty());
     const std::vector<std::string> env{"DISPLAY=" + server.display(), "HOME=" + home.path()};
     PtyProcess manager({"/bin/sh", "-c", std::string("exec ") + manager_name}, env);

@@ -5,11 +5,11 @@
 #include <signal.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/program_under_test.h"
 #include "tests/support/signal_endings.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
 TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
     REQUIRE_XVFB();
     const auto [signal, core] = GetParam();
-    const std::string folder = core_folder(std::to_string(signal));
+    const TemporaryFolder cores_kept("cores-" + std::to_string(signal));
+    const std::string& folder = cores_kept.path();
     const bool cores = system_writes_cores(folder);
     Program program(ProgramSetup{.env = faults_left_to_the_program(),
                                  .shell = "cd " + folder + " && ulimit -c unlimited &&"});
@@ -51,7 +52,6 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
     }
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
     EXPECT_TRUE(gave_the_modes_back(t));
-    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,

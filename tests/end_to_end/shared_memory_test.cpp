@@ -37,14 +37,22 @@ enum class Occupant {
     crafted,  // one page of grey that anyone may attach, as an attacker leaves it
 };
 
-// Makes the occupant in the namespace of the process, as its first segment; whether it got
-// the id 0 that a fresh namespace gives first.
+// Joins the process's namespace of the kind; whether it could.
+bool join(pid_t process, const char* kind, int type) {
+    const std::string path = "/proc/" + std::to_string(process) + "/ns/" + kind;
+    const int ns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return ns >= 0 && setns(ns, type) == 0;
+}
+
+// Makes the occupant in the IPC namespace of the process, as its first segment; whether it
+// got the id 0 that a fresh namespace gives first. The user namespace that owns the IPC
+// namespace is joined first: its owner has the right to enter what it holds.
 bool make_occupant(pid_t in_namespace_of, Occupant occupant) {
     const pid_t child = fork();
     if (child == 0) {
-        const std::string path = "/proc/" + std::to_string(in_namespace_of) + "/ns/ipc";
-        const int ns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (ns < 0 || setns(ns, CLONE_NEWIPC) != 0) _exit(1);
+        if (!join(in_namespace_of, "user", CLONE_NEWUSER) ||
+            !join(in_namespace_of, "ipc", CLONE_NEWIPC))
+            _exit(1);
         const bool frame = occupant == Occupant::frame;
         const std::size_t bytes = frame ? std::size_t{kWidth} * kHeight * 4 : 4096;
         const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | (frame ? 0600 : 0666));
@@ -100,12 +108,14 @@ class SharedMemory : public ::testing::TestWithParam<Placement> {};
 TEST_P(SharedMemory, TheWindowShowsOnlyTheProgramsOwnPixels) {
     REQUIRE_PROGRAMS("Xvfb", "unshare");
     const Placement& p = GetParam();
-    if (p.server_elsewhere || p.program_elsewhere) REQUIRE_ROOT("an IPC namespace of its own");
+    if (p.server_elsewhere || p.program_elsewhere)
+        REQUIRE_USER_NAMESPACES("an IPC namespace of its own");
     std::optional<X11Relay> relay;
     bool occupied = true;
     ProgramSetup setup{.width = kWidth, .height = kHeight};
-    if (p.server_elsewhere) setup.server_launcher = {"unshare", "--ipc"};
-    if (p.program_elsewhere) setup.launcher = {"/usr/bin/unshare", "--ipc"};
+    // In a user namespace of its own, where the user stays who it is.
+    if (p.server_elsewhere) setup.server_launcher = {"unshare", "--map-current-user", "--ipc"};
+    if (p.program_elsewhere) setup.launcher = {"/usr/bin/unshare", "--map-current-user", "--ipc"};
     setup.beside_server = [&](const Xvfb& server) -> std::vector<std::string> {
         if (p.occupant != Occupant::none) occupied = make_occupant(server.pid(), p.occupant);
         if (!p.relayed) return {};

@@ -12,6 +12,7 @@
 
 #include "tests/support/pty_process.h"
 #include "tests/support/running.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -30,21 +31,16 @@ bool has_byte_above_127(const std::string& text) {
 }
 
 // A locale made for the test from its source and character map (en_US and ISO-8859-1 make
-// en_US.ISO-8859-1): the folder that holds it, for LOCPATH, or "" where it cannot be made.
-std::string made_locale(const std::string& source, const std::string& charmap) {
-    const std::string folder = testing::TempDir() + "traktory-locales";
-    const std::string made = folder + "/" + source + "." + charmap;
+// en_US.ISO-8859-1) in its folder, for LOCPATH; whether it could be made.
+bool made_locale(const TemporaryFolder& folder, const std::string& source,
+                 const std::string& charmap) {
+    if (folder.path().empty()) return false;
+    const std::string made = folder.file(source + "." + charmap);
     // localedef warns, and fails, about sets that are not ASCII at every byte below 128
     // (Shift_JIS has a yen sign for the backslash), but makes the locale all the same.
-    const std::string command = "mkdir -p " + folder + " && { test -f " + made +
-                                "/LC_CTYPE || localedef --no-archive -i " + source + " -f " +
-                                charmap + " " + made + " >/dev/null 2>&1; test -f " + made +
-                                "/LC_CTYPE; }";
-    return std::system(command.c_str()) == 0 ? folder : "";
-}
-
-std::string latin1_locale() {
-    return made_locale("en_US", "ISO-8859-1");
+    const std::string command = "localedef --no-archive -i " + source + " -f " + charmap + " " +
+                                made + " >/dev/null 2>&1; test -f " + made + "/LC_CTYPE";
+    return std::system(command.c_str()) == 0;
 }
 
 TEST(Terminal, TheCLocaleGetsPlainAsciiOnly) {
@@ -58,12 +54,12 @@ TEST(Terminal, TheCLocaleGetsPlainAsciiOnly) {
 }
 
 TEST(Terminal, ALatin1LocaleGetsLatin1AndIsReadInLatin1) {
-    const std::string locales = latin1_locale();
-    if (locales.empty()) {
+    const TemporaryFolder locales("locales");
+    if (!made_locale(locales, "en_US", "ISO-8859-1")) {
         if (programs_required()) FAIL() << "localedef cannot make an ISO-8859-1 locale";
         GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale; install locales";
     }
-    const std::vector<std::string> env{"LOCPATH=" + locales, "LC_ALL=en_US.ISO-8859-1"};
+    const std::vector<std::string> env{"LOCPATH=" + locales.path(), "LC_ALL=en_US.ISO-8859-1"};
     {
         // A line with code page 437's e acute, echoed as Latin-1's byte E9; no C1 control
         // and no UTF-8 goes out.
@@ -105,13 +101,13 @@ TEST(Terminal, AMultibyteCharacterIsOneKey) {
     };
     for (const auto& locale : locales) {
         const std::string name = std::string(locale.source) + "." + locale.charmap;
-        const std::string folder = made_locale(locale.source, locale.charmap);
-        if (folder.empty()) {
+        const TemporaryFolder folder("locales");
+        if (!made_locale(folder, locale.source, locale.charmap)) {
             if (programs_required()) ADD_FAILURE() << "localedef cannot make " << name;
             std::cout << "[  SKIPPED ] " << name << ": localedef cannot make it; install locales\n";
             continue;
         }
-        PtyProcess p(driver("keys"), {"LOCPATH=" + folder, "LC_ALL=" + name});
+        PtyProcess p(driver("keys"), {"LOCPATH=" + folder.path(), "LC_ALL=" + name});
         ASSERT_TRUE(p.wait_for_text("ready")) << name;
         int row = 1;
         for (const auto& [bytes, code] : locale.keys) {
@@ -197,7 +193,8 @@ TEST(Terminal, FunctionKeysAsEachTerminalNumbersThem) {
 }
 
 TEST(Terminal, OutputToAFileHasLinesEndedByLfAndNoEscapes) {
-    const std::string file = testing::TempDir() + "traktory-console-output";
+    const TemporaryFolder folder("console-output");
+    const std::string file = folder.file("output");
     PtyProcess p({"/bin/sh", "-c", std::string("exec ") + CONSOLE_DRIVER + " screen > " + file});
     ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }, "the console to take the terminal"));
     p.send("x");
@@ -236,8 +233,8 @@ TEST_P(Terminal, RealKeysReachTheConsoleWithThePcKeyboardsCodes) {
     REQUIRE_PROGRAMS("Xvfb", "xdotool", emulator.program);
     Xvfb server(1024, 768);
     ASSERT_TRUE(server.running());
-    const std::string log = testing::TempDir() + "traktory-keys-" + emulator.program;
-    (void)std::remove(log.c_str());  // an earlier run's log; none there is as good
+    const TemporaryFolder folder(std::string("keys-") + emulator.program);
+    const std::string log = folder.file("log");
     const std::string display = "DISPLAY=" + server.display();
     PtyProcess terminal(
         {"/bin/sh", "-c",

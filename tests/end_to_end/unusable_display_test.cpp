@@ -112,7 +112,7 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     // The sanitizers' own checks need descriptors as well: starved, they report false faults.
     if (kAddressSanitizer && c.before_program == kFiveDescriptors)
         GTEST_SKIP() << "too few descriptors for the sanitizers";
-    if (c.launcher == SILENT_RESOLVER) REQUIRE_ROOT("a resolver that never answers");
+    if (c.launcher == SILENT_RESOLVER) REQUIRE_USER_NAMESPACES("a resolver that never answers");
     const Server server = c.server();
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;

@@ -2,11 +2,9 @@
 // (wine's console speaks to a terminal with more escape sequences than a test should parse).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "scene/tractor.h"
 #include "tests/support/installed_icons.h"
 #include "tests/support/program_under_test.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -33,8 +32,6 @@ class Wine : public ::testing::Test {
         return exe ? exe : "";
     }
 
-    ~Wine() override { (void)std::remove(status_file.c_str()); }
-
     // The command line that runs the program with the arguments and notes its exit code.
     std::string command(const std::string& args) const {
         return "wine " + quoted(windows_exe()) + " " + args + "; echo $? > " + quoted(status_file);
@@ -46,7 +43,6 @@ class Wine : public ::testing::Test {
             GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
         REQUIRE_PROGRAMS("Xvfb", "wine", "tmux");
         ASSERT_TRUE(server.running());
-        (void)std::remove(status_file.c_str());  // an earlier run's; none there is as good
         terminal = std::make_unique<Tmux>("DISPLAY=" + server.display() + " WINEDEBUG=-all " +
                                           command(args));
         // A first start of wine sets up its prefix, which takes a while.
@@ -60,7 +56,6 @@ class Wine : public ::testing::Test {
             GTEST_SKIP() << "set TRAKTORY_WINDOWS_EXE (make windows-test) to run this";
         REQUIRE_PROGRAMS("Xvfb", "wine", "openbox", "xterm", "xdotool");
         ASSERT_TRUE(server.running());
-        (void)std::remove(status_file.c_str());
         const std::vector<std::string> env{"DISPLAY=" + server.display(), "WINEDEBUG=-all"};
         manager = std::make_unique<PtyProcess>(
             std::vector<std::string>{"/bin/sh", "-c", "exec openbox"}, env);
@@ -91,9 +86,9 @@ class Wine : public ::testing::Test {
     }
 
     Xvfb server{1366, 768};
-    // Of this run alone: another clone's suite may run wine beside it.
-    const std::string status_file =
-        testing::TempDir() + "traktory-wine-exit-" + std::to_string(getpid());
+    // Of this test alone: another clone's suite, or another user's, may run wine beside it.
+    const TemporaryFolder folder{"wine"};
+    const std::string status_file = folder.file("exit-code");
     std::unique_ptr<Tmux> terminal;
     // A desktop's: the window manager, the X client that watches, the xterm and its window.
     std::unique_ptr<PtyProcess> manager;

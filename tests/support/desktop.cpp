@@ -43,7 +43,7 @@ pid_t session_of(const std::filesystem::path& entry) {
 }  // namespace
 
 Desktop::Desktop(const std::string& manager, int width, int height)
-    : server_(width, height), home_(manager) {
+    : server_(width, height), home_("desktop-" + manager) {
     if (!server_.running() || home_.path().empty()) return;
     env_ = {"DISPLAY=" + server_.display(), "HOME=" + home_.path()};
     manager_ = std::make_unique<PtyProcess>(

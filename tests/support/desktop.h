@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/home_folder.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/x11_client.h"
 #include "tests/support/xvfb.h"
 
@@ -36,7 +36,7 @@ class Desktop {
 
   private:
     Xvfb server_;
-    HomeFolder home_;
+    TemporaryFolder home_;
     std::vector<std::string> env_;
     std::unique_ptr<PtyProcess> manager_;
     std::unique_ptr<X11Client> client_;

@@ -1,10 +1,9 @@
 #include "tests/support/installed_icons.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/temporary_folder.h"
 #include "tools/png.h"
 
 namespace testing_support {
@@ -24,9 +23,8 @@ std::string file_bytes(const std::string& path) {
         return ::testing::AssertionFailure() << "the " << size << " icon is not opaque";
     const std::string installed = file_bytes(folder + "/" + size + ".png");
     if (installed.empty()) return ::testing::AssertionFailure() << "no installed icon of " << size;
-    // A file of this process's own: tests run side by side.
-    const std::string written =
-        testing::TempDir() + "traktory-icon-" + std::to_string(getpid()) + "-" + size + ".png";
+    const TemporaryFolder folder_of_its_own("icon");
+    const std::string written = folder_of_its_own.file(size + ".png");
     if (!tools::write_png(written, icon.pixels, icon.width, icon.height))
         return ::testing::AssertionFailure() << "cannot write " << written;
     if (file_bytes(written) != installed)

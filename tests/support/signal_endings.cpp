@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "tests/support/running.h"
 #include "tests/support/sanitizers.h"
 
 namespace testing_support {
-
-std::string core_folder(const std::string& name) {
-    std::string folder = testing::TempDir() + "traktory-cores-" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 std::vector<std::string> faults_left_to_the_program() {
     std::vector<std::string> env;

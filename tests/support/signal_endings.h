@@ -1,8 +1,7 @@
 #pragma once
 
-// What the tests of a process ended by a signal share: a folder for its core file, whether
-// this system writes one, the sanitizers' hold on the fault signals let go, and the
-// terminal's modes given back.
+// What the tests of a process ended by a signal share: whether this system writes a core
+// file, the sanitizers' hold on the fault signals let go, and the terminal's modes given back.
 
 #include <string>
 #include <vector>
@@ -10,9 +9,6 @@
 #include "tests/support/pty_process.h"
 
 namespace testing_support {
-
-// A fresh folder for the core files of one test.
-std::string core_folder(const std::string& name);
 
 // The environment in which the sanitizers leave the fault signals to the program's handler.
 std::vector<std::string> faults_left_to_the_program();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,15 @@ bool xdotool(const std::string& display, const std::string& arguments) {
 bool programs_required() {
     const char* required = std::getenv("TRAKTORY_REQUIRE_XVFB");
     return required && *required && std::string(required) != "0";
+}
+
+bool may_make_user_namespaces() {
+    // A process of one thread may make one; the test's own has threads.
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int depth,

@@ -4,7 +4,6 @@
 // keys sent to it, and a skip (a failure under CI) when something needed is missing.
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -44,6 +43,9 @@ bool installed(const std::string& program);
 std::string first_missing(std::initializer_list<const char*> programs);
 // Under CI a missing program is a failure, elsewhere a skip.
 bool programs_required();
+// Whether this user may make a user namespace, and in it the namespaces it owns (IPC,
+// network, mounts), as the system allows any user or none.
+bool may_make_user_namespaces();
 
 }  // namespace testing_support
 
@@ -60,12 +62,15 @@ bool programs_required();
     } while (0)
 #define REQUIRE_XVFB() REQUIRE_PROGRAMS("Xvfb")
 
-// The same for a test that needs root, to make namespaces or to trace the program; why: what
-// for.
-#define REQUIRE_ROOT(why)                                                               \
-    do {                                                                                \
-        if (geteuid() != 0) {                                                           \
-            if (testing_support::programs_required()) FAIL() << (why) << " needs root"; \
-            GTEST_SKIP() << (why) << " needs root; run the tests as root";              \
-        }                                                                               \
+// The same for a test that makes namespaces of its own, in a user namespace; why: what for.
+#define REQUIRE_USER_NAMESPACES(why)                                                 \
+    do {                                                                             \
+        if (!testing_support::may_make_user_namespaces()) {                          \
+            const std::string reason =                                               \
+                std::string(why) +                                                   \
+                " needs a user namespace, which this system does not let this user " \
+                "make (see sysctl user.max_user_namespaces)";                        \
+            if (testing_support::programs_required()) FAIL() << reason;              \
+            GTEST_SKIP() << reason;                                                  \
+        }                                                                            \
     } while (0)

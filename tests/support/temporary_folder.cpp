@@ -1,4 +1,4 @@
-#include "tests/support/home_folder.h"
+#include "tests/support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,12 +8,12 @@
 
 namespace testing_support {
 
-HomeFolder::HomeFolder(const std::string& manager) {
-    std::string name = testing::TempDir() + "traktory-desktop-" + manager + "-XXXXXX";
+TemporaryFolder::TemporaryFolder(const std::string& purpose) {
+    std::string name = testing::TempDir() + "traktory-" + purpose + "-XXXXXX";
     if (mkdtemp(name.data())) path_ = name;
 }
 
-HomeFolder::~HomeFolder() {
+TemporaryFolder::~TemporaryFolder() {
     std::error_code error;
     if (!path_.empty()) std::filesystem::remove_all(path_, error);
 }
