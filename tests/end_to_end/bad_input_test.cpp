@@ -29,7 +29,7 @@ TEST(BadInput, WrongKeysAskForALine) {
     } keys[] = {{"5", ""}, {"x", ""}, {"\r", ""}, {"\x1b[A", "H"}, {"\x1bOP", ";"}};
     for (const auto& k : keys) {
         t.send(k.key);
-        ASSERT_TRUE(t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }));
+        ASSERT_TRUE(shows_wrong_choice(t));
         ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == k.echo; }));
         t.send("ab");
         ASSERT_TRUE(t.wait_for([&] { return t.screen().row(7) == k.echo + "ab"; }));
@@ -79,7 +79,7 @@ TEST(BadInput, LongPasteIntoALine) {
     ASSERT_TRUE(program.started());
     auto& t = program.terminal();
     t.send("5");
-    ASSERT_TRUE(t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }));
+    ASSERT_TRUE(shows_wrong_choice(t));
     std::string paste;
     for (int i = 0; i < 10000; ++i) paste += static_cast<char>('a' + i % 26);
     t.send(paste + "\r4");
@@ -87,7 +87,8 @@ TEST(BadInput, LongPasteIntoALine) {
     ASSERT_TRUE(program.shows(offscreen(1366, 768, [] { ClearDevice(); })));
     ASSERT_TRUE(program.wait_for_menu());
     std::string echoed;
-    for (char c : t.output().substr(t.output().find("Nespravna volba") + 17))
+    // The line after the wrong choice's (its end is CR CR LF, the terminal adding a CR).
+    for (char c : t.output().substr(t.output().find('\n', t.output().find(kWrongChoice)) + 1))
         if (c >= 'a' && c <= 'z')
             echoed += c;
         else if (c == '\r')

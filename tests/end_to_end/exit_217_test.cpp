@@ -23,13 +23,13 @@ struct ConsoleFault {
 };
 
 bool hang_up_at_the_menu(PtyProcess& p) {
-    if (!p.wait_for_text("9) koniec")) return false;
+    if (!p.wait_for_text(kLastMenuLine)) return false;
     p.hang_up();
     return true;
 }
 
 bool hang_up_in_a_line(PtyProcess& p) {
-    if (!p.wait_for_text("9) koniec")) return false;
+    if (!p.wait_for_text(kLastMenuLine)) return false;
     p.send("5ab");
     if (!p.wait_for([&] { return p.screen().row(7) == "ab"; })) return false;
     p.hang_up();

@@ -72,18 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                            ClearDevice();
                            PRVYTRAKTOR();
                        },
-                       "Nespravna volba\n\n"},
-        TypedAheadCase{
-            "DuringARace", true, {"5ab\r4"}, [] { ClearDevice(); }, "Nespravna volba\nab\n"},
+                       kWrongChoice + std::string("\n\n")},
+        TypedAheadCase{"DuringARace",
+                       true,
+                       {"5ab\r4"},
+                       [] { ClearDevice(); },
+                       kWrongChoice + std::string("\nab\n")},
         // Esc: a wrong key and a line; Enter ends the line; 9 ends the program.
-        TypedAheadCase{
-            "AnEscDuringARace", true, {"\x1b", "\r", "9"}, nullptr, "Nespravna volba\n\n"},
+        TypedAheadCase{"AnEscDuringARace",
+                       true,
+                       {"\x1b", "\r", "9"},
+                       nullptr,
+                       kWrongChoice + std::string("\n\n")},
         // setsid: the terminal is not the program's controlling one, and has no job control.
         TypedAheadCase{"AnEscDuringARaceUnderSetsid",
                        true,
                        {"\x1b", "\r", "9"},
                        nullptr,
-                       "Nespravna volba\n\n",
+                       kWrongChoice + std::string("\n\n"),
                        {"/usr/bin/setsid", "-w"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

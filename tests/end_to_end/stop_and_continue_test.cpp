@@ -94,11 +94,12 @@ TEST_P(StopAndContinue, GiveTheShellASaneTerminalAndComeBackAsBefore) {
                    t.screen().cursor_col() == col;
         })) << t.screen().text();
         if (c.place == Place::line) {
-            for (int line = 0; line < 6; ++line) EXPECT_EQ(t.screen().row(line), kMenu[line]);
-            EXPECT_EQ(t.screen().row(6), "Nespravna volba");
-            EXPECT_EQ(t.screen().row(7), "ab");
-            EXPECT_TRUE(t.screen().row(8).empty());
-            EXPECT_EQ(t.screen().cursor_row(), 7);
+            for (int line = 0; line < kMenuRows; ++line)
+                EXPECT_EQ(t.screen().row(line), kMenu[line]);
+            EXPECT_EQ(t.screen().row(kMenuRows), kWrongChoice);
+            EXPECT_EQ(t.screen().row(kMenuRows + 1), "ab");
+            EXPECT_TRUE(t.screen().row(kMenuRows + 2).empty());
+            EXPECT_EQ(t.screen().cursor_row(), kMenuRows + 1);
             EXPECT_EQ(t.screen().cursor_col(), 2);
         }
         ASSERT_TRUE(goes_on(r, c.place, round)) << round;

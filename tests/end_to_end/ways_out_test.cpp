@@ -40,9 +40,10 @@ void send_signal(Running& r) {
 bool keeps_the_last_screen(Running& r, Place place) {
     auto& screen = r.terminal().screen();
     if (place != Place::line) return r.program().menu_shown();
-    for (int row = 0; row < 6; ++row)
+    for (int row = 0; row < kMenuRows; ++row)
         if (screen.row(row) != kMenu[row]) return false;
-    return screen.row(6) == "Nespravna volba" && screen.row(7) == "ab" && screen.cursor_row() == 7;
+    return screen.row(kMenuRows) == kWrongChoice && screen.row(kMenuRows + 1) == "ab" &&
+           screen.cursor_row() == kMenuRows + 1;
 }
 
 void PrintTo(const WayOut& c, std::ostream* os) {

@@ -173,7 +173,7 @@ TEST(WindowGone, ServerKilledLosesNoMemory) {
                               "--errors-for-leak-kinds=definite --error-exitcode=99 ") +
                       TRAKTORY_BINARY},
                  {"DISPLAY=" + server.display()});
-    ASSERT_TRUE(p.wait_for_text("9) koniec")) << p.screen().text();
+    ASSERT_TRUE(p.wait_for_text(kLastMenuLine)) << p.screen().text();
     server.kill_server();
     // The window thread sees the server gone and leaves the connection.
     std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -85,7 +85,7 @@ TEST(Window, RepaintsThroughAStormOfExposuresDuringARace) {
     int strip = 0;
     ASSERT_TRUE(t.wait_for([&] {
         program.client().clear(program.window().id, (strip++ * 97) % 1200, 340, 200, 151);
-        return t.output().find("9) koniec", race_start) != std::string::npos;
+        return t.output().find(kLastMenuLine, race_start) != std::string::npos;
     }));
     // The last exposures repainted: the picture stays the same for a moment.
     std::vector<traktory::Rgb> settled;

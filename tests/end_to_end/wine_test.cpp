@@ -146,10 +146,10 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
         [] { return std::string("none was written"); }, Where{}));
     ASSERT_TRUE(terminal->wait_for(menu_at_top));
 
-    // The console never runs ahead of the picture: once "Nespravna volba" shows, the window
+    // The console never runs ahead of the picture: once the wrong choice shows, the window
     // shows what key 4 cleared, read once.
     terminal->type("45");
-    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba"; }));
+    ASSERT_TRUE(terminal->wait_for([](const auto& r) { return r[6] == kWrongChoice; }));
     int rows = 0;
     const auto cleared = client.visible_pixels(window->id, window->width, window->height, rows);
     const auto expected = offscreen(window->width, window->height, [] { ClearDevice(); });
@@ -159,7 +159,7 @@ TEST_F(Wine, TheWindowsBuildShowsTheSamePicturesAndMenu) {
     ASSERT_TRUE(terminal->wait_for(menu_at_top));
     terminal->press("Up");
     ASSERT_TRUE(
-        terminal->wait_for([](const auto& r) { return r[6] == "Nespravna volba" && r[7] == "H"; }));
+        terminal->wait_for([](const auto& r) { return r[6] == kWrongChoice && r[7] == "H"; }));
     terminal->press("Enter");
     ASSERT_TRUE(terminal->wait_for(menu_at_top));
 

@@ -61,13 +61,15 @@ server=$!
 while [ ! -s "$work/display" ]; do sleep 0.1; done
 tmux -L traktory-package new-session -d -x 80 -y 24 \
     "DISPLAY=:$(cat "$work/display") PATH=/usr/sbin:/usr/bin:/sbin:/bin $program; echo \$? > $work/status"
-# The suite's patience (seconds), in tenths of a second.
+# The menu's last line, as the tests keep it; the suite's patience (seconds), in tenths of
+# a second.
+menu_end=$(tail -n 1 "$(dirname "$0")/../texts/menu.txt")
 tenths=$((${TRAKTORY_TEST_PATIENCE:-120} * 10))
 for _ in $(seq $tenths); do
-    tmux -L traktory-package capture-pane -p | grep -q '9) koniec' && break
+    tmux -L traktory-package capture-pane -p | grep -qF -- "$menu_end" && break
     sleep 0.1
 done
-tmux -L traktory-package capture-pane -p | grep -q '9) koniec' || fail "no menu"
+tmux -L traktory-package capture-pane -p | grep -qF -- "$menu_end" || fail "no menu"
 tmux -L traktory-package send-keys 9
 for _ in $(seq $tenths); do [ -s "$work/status" ] && break; sleep 0.1; done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "key 9 did not end it with 0"

@@ -8,13 +8,15 @@ program=$1
 rounds=${2:-1000}
 at_once=50
 work=$(mktemp -d)
+# The menu's last line, as the tests keep it.
+menu_end=$(tail -n 1 "$(dirname "$0")/../texts/menu.txt")
 trap 'kill $server_pid ${manager_pid:-} 2>/dev/null; rm -rf "$work"' EXIT
 
 # One start: key 9 from a pipe ends the program once its menu is written.
 start() {
     printf 9 | "$program" >"$work/out.$1" 2>&1
     status=$?
-    if [ "$status" -ne 0 ] || ! grep -q '9) koniec' "$work/out.$1"; then
+    if [ "$status" -ne 0 ] || ! grep -qF -- "$menu_end" "$work/out.$1"; then
         echo "start $1 failed with exit code $status:"
         sed 's/^/  /' "$work/out.$1"
         return 1

@@ -18,14 +18,17 @@
 
 namespace testing_support {
 
-const char* const kMenu[6] = {"menu",       "1) prvy traktor",         "2) druhy traktor",
-                              "3) preteky", "4) vycistenie obrazovky", "9) koniec"};
-
 bool menu_at_top(const std::vector<std::string>& rows) {
-    if (rows.size() < 7) return false;
-    for (int r = 0; r < 6; ++r)
+    if (std::ssize(rows) <= kMenuRows) return false;
+    for (int r = 0; r < kMenuRows; ++r)
         if (rows[r] != kMenu[r]) return false;
-    return rows[6].empty();
+    return rows[kMenuRows].empty();
+}
+
+std::string expected_menu() {
+    std::string text = std::string("the menu as ") + kMenuFile + " has it, the cursor below it:\n";
+    for (const char* line : kMenu) text.append(line).append("\n");
+    return text;
 }
 
 Program::Program(int width, int height, bool job_control)
@@ -86,13 +89,19 @@ bool Program::shows_in_palette(const std::vector<traktory::Rgb>& expected, Where
                           [&] { return difference(shown, expected, window_->width); }, where);
 }
 
+bool shows_wrong_choice(PtyProcess& terminal, Where where) {
+    return terminal.wait_for_screen(
+        [&] { return terminal.screen().row(kMenuRows) == kWrongChoice; },
+        std::string("\"") + kWrongChoice + "\" below the menu" + where_kept(kWrongChoice), where);
+}
+
 bool Program::menu_shown() {
-    return menu_at_top(process_->screen().rows()) && process_->screen().cursor_row() == 6;
+    return menu_at_top(process_->screen().rows()) && process_->screen().cursor_row() == kMenuRows;
 }
 
 bool Program::wait_for_menu(Where where) {
     process_->drain();
-    return process_->wait_for([&] { return menu_shown(); }, "the menu", where);
+    return process_->wait_for_screen([&] { return menu_shown(); }, expected_menu(), where);
 }
 
 bool Program::start_race(Where where) {
@@ -116,17 +125,20 @@ bool Program::start_race(Where where) {
 
 bool Program::press(const std::string& keys, Where where) {
     auto& t = *process_;
+    const std::string last_line = kLastMenuLine;
     auto menus = [&] {
         std::size_t n = 0;
-        for (auto at = t.output().find(kMenu[5]); at != std::string::npos;
-             at = t.output().find(kMenu[5], at + 1))
+        for (auto at = t.output().find(last_line); at != std::string::npos;
+             at = t.output().find(last_line, at + 1))
             ++n;
         return n;
     };
     const std::size_t before = menus();
     t.send(keys);
-    return t.wait_for([&] { return menus() >= before + keys.size(); },
-                      "the menu after each of \"" + keys + "\"", where);
+    return t.wait_for_screen([&] { return menus() >= before + keys.size(); },
+                             "the menu after each of \"" + keys + "\", each ended by \"" +
+                                 last_line + "\"" + where_kept(last_line),
+                             where);
 }
 
 void Program::kill_server() {
@@ -136,10 +148,16 @@ void Program::kill_server() {
 
 void Program::stop_server() {
     kill(server_.pid(), SIGSTOP);
+    server_stopped_ = true;
 }
 
 void Program::continue_server() {
     kill(server_.pid(), SIGCONT);
+    server_stopped_ = false;
+}
+
+Program::~Program() {
+    if (server_stopped_) continue_server();
 }
 
 namespace {
@@ -192,9 +210,9 @@ bool Program::window_thread_asleep(Where where) const {
 bool Program::answers_wrong_key(const std::string& key, const std::string& echo) {
     auto& t = *process_;
     t.send(key);
-    if (!t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }, "the error line"))
-        return false;
-    if (!t.wait_for([&] { return t.screen().row(7) == echo; }, "the echo of the line"))
+    if (!shows_wrong_choice(t)) return false;
+    if (!t.wait_for_screen([&] { return t.screen().row(kMenuRows + 1) == echo; },
+                           "\"" + echo + "\" echoed below \"" + kWrongChoice + "\""))
         return false;
     t.send("\r");
     return wait_for_menu();

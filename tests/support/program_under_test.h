@@ -11,23 +11,26 @@
 
 #include "tests/support/offscreen_render.h"
 #include "tests/support/pty_process.h"
+#include "tests/support/shown_texts.h"
 #include "tests/support/window_picture.h"
 #include "tests/support/x11_client.h"
 #include "tests/support/xvfb.h"
 
 namespace testing_support {
 
-extern const char* const kMenu[6];
-
 // Whether the rows begin with the menu and an empty row below it.
 bool menu_at_top(const std::vector<std::string>& rows);
+// The menu as a wait for it expects it, and where it is kept, for the wait's report.
+std::string expected_menu();
+// Waits until the row below the menu shows the wrong choice.
+bool shows_wrong_choice(PtyProcess& terminal, Where where = {});
 
 // How a test starts the program: its screen, its command line, what runs beside it.
 struct ProgramSetup {
     // The graph driver stands in for the program where the drawing library alone is tested.
     std::string binary = TRAKTORY_BINARY;
-    // What it writes once its window is open.
-    std::string ready = "9) koniec";
+    // What it writes once its window is open: the menu's last line.
+    std::string ready = kLastMenuLine;
     int width = 1366, height = 768;
     int depth = 24;
     std::vector<std::string> args;  // after the program's name
@@ -53,6 +56,11 @@ class Program {
   public:
     explicit Program(int width = 1366, int height = 768, bool job_control = false);
     explicit Program(const ProgramSetup& setup);
+    // A server left stopped by a test that failed goes on, so that the connections to it
+    // can be closed.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // Waits for its first menu (or the driver's first report) and the window.
     bool started();
@@ -87,7 +95,7 @@ class Program {
     [[nodiscard]] bool start_race(Where where = {});
     // Types menu keys and waits until each has brought the menu back.
     bool press(const std::string& keys, Where where = {});
-    // Types a key that is not a menu choice and checks the answer: "Nespravna volba", a
+    // Types a key that is not a menu choice and checks the answer: the wrong choice, a
     // line read that starts with echo, ended with Enter, and the menu again.
     bool answers_wrong_key(const std::string& key, const std::string& echo = "");
     // Closes the window as a window manager does when the user asks, and waits until it is gone.
@@ -100,6 +108,7 @@ class Program {
     std::unique_ptr<PtyProcess> process_;
     std::unique_ptr<X11Client> client_;
     std::optional<WindowInfo> window_;
+    bool server_stopped_ = false;
 };
 
 // The key (9 for the program) ends it with code 0, the terminal as it was, and no error of

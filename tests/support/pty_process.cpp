@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tests/support/shown_texts.h"
 
 namespace testing_support {
 
@@ -133,6 +138,72 @@ bool PtyProcess::stopped() const {
     return name_end != std::string::npos && line.size() > name_end + 2 && line[name_end + 2] == 'T';
 }
 
+namespace {
+
+// A line of a file in /proc, "" where it cannot be read.
+std::string first_line(const std::string& path) {
+    std::string line;
+    std::getline(std::ifstream(path), line);
+    return line;
+}
+
+// How many times the thread has gone to sleep of itself, or -1.
+long sleeps_of(const std::string& task) {
+    std::ifstream status(task + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
+// Whether the thread sleeps in the console's wait for input with no deadline: ppoll with
+// no time given. Reading where a thread waits needs the right to trace it, which a test has
+// over the program it started.
+bool asleep_waiting_for_input(const std::string& task) {
+    const std::string stat = first_line(task + "/stat");
+    // The state follows the command's name, which is in parentheses and may hold spaces.
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos || stat.size() <= name_end + 2 || stat[name_end + 2] != 'S')
+        return false;
+    std::istringstream call(first_line(task + "/syscall"));
+    long number = -1;
+    std::string fds, count, timeout;
+    call >> number >> fds >> count >> timeout;
+    return number == SYS_ppoll && timeout == "0x0";
+}
+
+int unread_bytes(int fd) {
+    int count = 0;
+    return fd >= 0 && ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+}  // namespace
+
+bool PtyProcess::at_rest(std::optional<Rest>& rest) const {
+    const std::string task = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
+    const long sleeps = sleeps_of(task);
+    const bool resting = sleeps >= 0 && asleep_waiting_for_input(task) &&
+                         sleeps_of(task) == sleeps && unread_bytes(slave_) == 0 &&
+                         unread_bytes(master_) == 0;
+    if (!resting) {
+        rest.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!rest || rest->sleeps != sleeps) {
+        rest = Rest{now, sleeps};
+        return false;
+    }
+    return now - rest->since >= stretched(std::chrono::seconds(1));
+}
+
+void PtyProcess::saw_rest(Where where, std::string_view what, const std::string& seen) {
+    std::cerr << where.file << ":" << where.line
+              << ": the program waits for input with all it wrote read, and the terminal does "
+                 "not show what the test waited for.\nExpected: "
+              << what << "\nSeen: " << seen << "\n";
+}
+
 bool PtyProcess::pump(int timeout_ms) {
     if (master_ < 0) {
         usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -154,8 +225,8 @@ void PtyProcess::drain() {
 }
 
 bool PtyProcess::wait_for_text(const std::string& text, Where where) {
-    return wait_for([&] { return screen_.text().find(text) != std::string::npos; },
-                    "\"" + text + "\" on the terminal", where);
+    return wait_for_screen([&] { return screen_.text().find(text) != std::string::npos; },
+                           "\"" + text + "\" on the terminal" + where_kept(text), where);
 }
 
 std::string PtyProcess::shown() const {

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,11 @@ class PtyProcess {
     // Reads output into the screen until the predicate holds or patience runs out.
     template <typename Predicate>
     bool wait_for(Predicate done, std::string_view what = "the condition", Where where = {});
+    // The same for what the terminal shows, which only the program changes: the wait ends
+    // as well once the program has written all it will before it reads again (see at_rest()),
+    // with the terminal showing something else. What: the text expected, and where it is kept.
+    template <typename Predicate>
+    bool wait_for_screen(Predicate done, std::string_view what, Where where = {});
     bool wait_for_text(const std::string& text, Where where = {});
     // Reads what the program has written so far.
     void drain();
@@ -62,6 +68,18 @@ class PtyProcess {
     const std::string& output() const { return output_; }
 
   private:
+    // The program seen at rest: its main thread asleep in a wait for the terminal's input
+    // with no deadline (the console's wait for a key or a line), that input holding nothing
+    // unread, and no output.
+    struct Rest {
+        std::chrono::steady_clock::time_point since;
+        long sleeps;  // the main thread's, which a wake-up in between would have raised
+    };
+    // Whether the program has been at rest, the same rest, for a moment: long enough for the
+    // terminal to pass on bytes sent before the wait, which it holds where the program's
+    // side does not count them yet. A wait that polls calls it between its reads.
+    bool at_rest(std::optional<Rest>& rest) const;
+    static void saw_rest(Where where, std::string_view what, const std::string& seen);
     bool pump(int timeout_ms);
     // Waits until the deadline at the latest; whether the process ended.
     bool reap_by(std::chrono::steady_clock::time_point deadline);
@@ -81,6 +99,24 @@ template <typename Predicate>
 bool PtyProcess::wait_for(Predicate done, std::string_view what, Where where) {
     return wait_patiently(
         done, [&] { pump(10); }, what, [&] { return shown(); }, where);
+}
+
+template <typename Predicate>
+bool PtyProcess::wait_for_screen(Predicate done, std::string_view what, Where where) {
+    const auto ends = std::chrono::steady_clock::now() + patience();
+    std::optional<Rest> rest;
+    while (!done()) {
+        if (at_rest(rest)) {
+            saw_rest(where, what, shown());
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= ends) {
+            gave_up(where, what, shown());
+            return false;
+        }
+        if (pump(10)) rest.reset();
+    }
+    return true;
 }
 
 bool same_mode(const termios& a, const termios& b);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
 import {
-  Page, browserForTests, kTouchScreens, picture, skipWithoutBrowser, sleep, waitFor,
+  Page, browserForTests, kMenu, kTouchScreens, picture, skipWithoutBrowser, sleep, waitFor,
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -182,7 +182,7 @@ describe('the browser and a screen reader', { skip }, () => {
     assert.equal(start.live, 'polite');
     // The console's rows are there for a screen reader to read.
     await waitFor(() => page.page.$eval('#console-text',
-                                        (t) => t.textContent.includes('1) prvy traktor')),
+                                        (t, line) => t.textContent.includes(line), kMenu[1]),
                   'the menu for a screen reader');
     await page.pressMenuKey('1');
     assert.match((await described(page)).label, /The purple tractor stands at the start\.$/);

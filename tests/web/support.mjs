@@ -7,7 +7,7 @@ import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { serve } from '../../web/serve.mjs';
 
@@ -17,14 +17,10 @@ const puppeteer = require('puppeteer-core');
 export const kPage = process.env.TRAKTORY_PAGE || 'build-web/page';
 const kPictureDriver = process.env.TRAKTORY_PICTURE_DRIVER;
 
-export const kMenu = [
-  'menu',
-  '1) prvy traktor',
-  '2) druhy traktor',
-  '3) preteky',
-  '4) vycistenie obrazovky',
-  '9) koniec',
-];
+// The menu as the tests expect it, kept with the other texts the program shows in
+// tests/texts/ (a line of the file for a row), which the C++ tests read as well.
+export const kMenuFile = fileURLToPath(new URL('../texts/menu.txt', import.meta.url));
+export const kMenu = fs.readFileSync(kMenuFile, 'utf8').trimEnd().split('\n');
 
 // The browser the tests drive: TRAKTORY_BROWSER, chromium (the default) or firefox, each
 // from its own variable (TRAKTORY_CHROMIUM, TRAKTORY_FIREFOX), else the first of the usual
@@ -196,9 +192,10 @@ export class Page {
     await waitFor(async () => {
       rows = await this.rows();
       const cursor = await this.cursor();
-      return kMenu.every((line, i) => rows[i] === line) && rows.slice(6).every((r) => r === '') &&
-             cursor.row === 6 && cursor.column === 0;
-    }, () => `the menu; the console shows ${JSON.stringify(rows)}`);
+      return kMenu.every((line, i) => rows[i] === line) &&
+             rows.slice(kMenu.length).every((r) => r === '') &&
+             cursor.row === kMenu.length && cursor.column === 0;
+    }, () => `the menu as ${kMenuFile} has it; the console shows ${JSON.stringify(rows)}`);
   }
 
   async waitForRow(row, text) {

@@ -4,10 +4,12 @@
 
 #include "console/internal/terminal_text.h"
 #include "tests/support/screen.h"
+#include "tests/support/shown_texts.h"
 
 namespace traktory {
 namespace {
 
+using testing_support::kWrongChoice;
 using testing_support::Screen;
 
 // A set of single bytes whose box-drawing glyphs are ASCII stand-ins of one or two cells.
@@ -50,6 +52,10 @@ TEST(ScreenCopy, ShowsAgainWhatTheTextShowed) {
     const std::string full_line(254, 'a');
     std::string home_and_end;
     for (int i = 0; i < 50; ++i) home_and_end += std::string(254, '\b') + full_line;
+    std::string menu_and_wrong_choice;
+    for (const char* line : testing_support::kMenu)
+        menu_and_wrong_choice.append(line).append("\r\n");
+    menu_and_wrong_choice.append(kWrongChoice).append("\r\n");
     std::string many_lines;
     for (int i = 0; i < 40; ++i) many_lines += "line " + std::to_string(i) + "\r\n";
     const struct {
@@ -61,11 +67,9 @@ TEST(ScreenCopy, ShowsAgainWhatTheTextShowed) {
         bool back_over_a_wrap = false;
         TerminalCharset charset = utf8_charset();
     } cases[] = {
-        {"the menu and a line begun",
-         "menu\r\n1) prvy traktor\r\n9) koniec\r\nNespravna volba\r\nab",
-         {24, 80}},
+        {"the menu and a line begun", menu_and_wrong_choice + "ab", {24, 80}},
         {"Home and End in a line, again and again",
-         "Nespravna volba\r\n" + std::string(60, 'a') +
+         kWrongChoice + std::string("\r\n") + std::string(60, 'a') +
              [] {
                  std::string keys;
                  for (int i = 0; i < 50; ++i) keys += std::string(60, '\b') + std::string(60, 'a');
