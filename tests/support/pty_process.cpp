@@ -129,15 +129,6 @@ void PtyProcess::hang_up() {
     master_ = slave_ = -1;
 }
 
-bool PtyProcess::stopped() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The state follows the command's name, which is in parentheses and may hold spaces.
-    const auto name_end = line.rfind(')');
-    return name_end != std::string::npos && line.size() > name_end + 2 && line[name_end + 2] == 'T';
-}
-
 namespace {
 
 // A line of a file in /proc, "" where it cannot be read.
@@ -145,6 +136,15 @@ std::string first_line(const std::string& path) {
     std::string line;
     std::getline(std::ifstream(path), line);
     return line;
+}
+
+// The state of a process or a thread (its folder in /proc), as its stat file gives it: S for
+// asleep, T for stopped and so on; 0 where it cannot be read.
+char state_of(const std::string& folder) {
+    const std::string stat = first_line(folder + "/stat");
+    // The state follows the command's name, which is in parentheses and may hold spaces.
+    const auto name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.size() > name_end + 2 ? stat[name_end + 2] : 0;
 }
 
 // How many times the thread has gone to sleep of itself, or -1.
@@ -160,11 +160,7 @@ long sleeps_of(const std::string& task) {
 // no time given. Reading where a thread waits needs the right to trace it, which a test has
 // over the program it started.
 bool asleep_waiting_for_input(const std::string& task) {
-    const std::string stat = first_line(task + "/stat");
-    // The state follows the command's name, which is in parentheses and may hold spaces.
-    const auto name_end = stat.rfind(')');
-    if (name_end == std::string::npos || stat.size() <= name_end + 2 || stat[name_end + 2] != 'S')
-        return false;
+    if (state_of(task) != 'S') return false;
     std::istringstream call(first_line(task + "/syscall"));
     long number = -1;
     std::string fds, count, timeout;
@@ -178,6 +174,10 @@ int unread_bytes(int fd) {
 }
 
 }  // namespace
+
+bool PtyProcess::stopped() const {
+    return state_of("/proc/" + std::to_string(pid_)) == 'T';
+}
 
 bool PtyProcess::at_rest(std::optional<Rest>& rest) const {
     const std::string task = "/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_);
