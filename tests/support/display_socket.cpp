@@ -1,6 +1,7 @@
 #include "tests/support/display_socket.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +15,19 @@ sockaddr_un unix_address(const std::string& path) {
     return address;
 }
 
+namespace {
+
+// The folder of the display sockets, made where there is none as the X server makes it:
+// sticky and open to every user, whose servers put their sockets there as well.
+void make_socket_folder() {
+    constexpr const char* kFolder = "/tmp/.X11-unix";
+    if (mkdir(kFolder, 01777) == 0) (void)chmod(kFolder, 01777);  // as the umask left it
+}
+
+}  // namespace
+
 DisplaySocket listen_on_free_display(int first) {
-    std::filesystem::create_directories("/tmp/.X11-unix");
+    make_socket_folder();
     for (int n = first; n < 1000; ++n) {
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
         if (std::filesystem::exists(path) ||
