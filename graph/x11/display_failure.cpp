@@ -1,7 +1,9 @@
 #include "graph/x11/display_failure.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include "graph/x11/server_probe.h"
 #include "graph/x11/server_wait.h"
 #include "graph/x11/startup_watch.h"
+#include "runtime/shown_text.h"
 
 namespace traktory {
 namespace {
@@ -63,6 +66,25 @@ OpenAttempt open_taking_what_is_said() {
     return attempt;
 }
 
+// Why the file XAUTHORITY names cannot be read, if it cannot: Xlib opens and reads it with no
+// bound, and a FIFO that nothing writes to holds it there for good. One that has bytes within
+// the server's patience is left to Xlib; so is anything else (a missing file, /dev/null),
+// which Xlib reads or passes over at once.
+std::optional<std::string> authority_unreadable() {
+    const char* path = std::getenv("XAUTHORITY");
+    struct stat found {};
+    if (!path || stat(path, &found) != 0 || !S_ISFIFO(found.st_mode)) return std::nullopt;
+    const int fifo = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0) return "could not read XAUTHORITY " + quoted(path) + ": " + std::strerror(errno);
+    pollfd readable{fifo, POLLIN, 0};
+    const int ready =
+        poll(&readable, 1, static_cast<int>(std::chrono::milliseconds(kServerPatience).count()));
+    close(fifo);
+    if (ready > 0) return std::nullopt;
+    return "could not read XAUTHORITY " + quoted(path) + ": a FIFO that nothing wrote to within " +
+           std::to_string(kServerPatience.count()) + " s";
+}
+
 }  // namespace
 
 OpenedDisplay open_display() {
@@ -70,7 +92,8 @@ OpenedDisplay open_display() {
     if (!variable || !*variable) return {nullptr, "cannot open a display (DISPLAY is not set)"};
     const std::string text = variable;
     auto failed = [&](const std::string& why) {
-        return OpenedDisplay{nullptr, "cannot open display \"" + text + "\" (" + why + ")"};
+        return OpenedDisplay{nullptr,
+                             "cannot open display " + quoted(text) + " (" + printable(why) + ")"};
     };
     const auto name = display_name(text);
     if (!name) return failed("not a display name such as :0");
@@ -108,6 +131,11 @@ OpenedDisplay open_display() {
             case Answer::refused:
                 break;
         }
+        if (attempt == 1)
+            if (const auto why = authority_unreadable()) {
+                close_probe(probe);
+                return failed(*why);
+            }
         // The probe stays connected meanwhile, so that the server keeps a client and does not
         // reset under the real connection.
         const OpenAttempt opened = open_taking_what_is_said();

@@ -42,14 +42,19 @@ const char* const kNoServer =
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, NoDisplay,
-    ::testing::Values(NoDisplayCase{"ProgramUnset", TRAKTORY_BINARY, "DISPLAY=", kUnset},
-                      NoDisplayCase{"ProgramNoServer", TRAKTORY_BINARY, "DISPLAY=:9876", kNoServer},
-                      NoDisplayCase{
-                          "ProgramNotADisplayName", TRAKTORY_BINARY, "DISPLAY=nonsense",
-                          "traktory: cannot open display \"nonsense\" (not a display name such "
-                          "as :0)"},
-                      NoDisplayCase{"DriverUnset", GRAPH_DRIVER, "DISPLAY=", kUnset},
-                      NoDisplayCase{"DriverNoServer", GRAPH_DRIVER, "DISPLAY=:9876", kNoServer}),
+    ::testing::Values(
+        NoDisplayCase{"ProgramUnset", TRAKTORY_BINARY, "DISPLAY=", kUnset},
+        NoDisplayCase{"ProgramNoServer", TRAKTORY_BINARY, "DISPLAY=:9876", kNoServer},
+        NoDisplayCase{"ProgramNotADisplayName", TRAKTORY_BINARY, "DISPLAY=nonsense",
+                      "traktory: cannot open display \"nonsense\" (not a display name such "
+                      "as :0)"},
+        // Shown with its control bytes written out, which the terminal would
+        // take for a switch to its alternate screen.
+        NoDisplayCase{"ProgramControlBytesInTheName", TRAKTORY_BINARY, "DISPLAY=\x1b[?1049h:x",
+                      "traktory: cannot open display \"\\x1b[?1049h:x\" (not a "
+                      "display name such as :0)"},
+        NoDisplayCase{"DriverUnset", GRAPH_DRIVER, "DISPLAY=", kUnset},
+        NoDisplayCase{"DriverNoServer", GRAPH_DRIVER, "DISPLAY=:9876", kNoServer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

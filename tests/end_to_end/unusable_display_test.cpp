@@ -1,11 +1,13 @@
 // A display whose server is there but cannot be used: it never answers, stops answering once
 // it has let the client in, refuses the client, answers with something else, hangs up, has no
-// such screen, its host's name is never resolved, or the program has no file descriptors
+// such screen, its host's name is never resolved, its authority file is a FIFO nothing writes
+// to, or the program has no file descriptors
 // left. The program says why in one line
 // within a few seconds, then the library's lines, and ends with code 1, the terminal as it was.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +77,24 @@ Server xvfb_without_keys() {
         Xvfb server{800, 600, {"-auth", path}};
     };
     auto server = std::make_shared<WithFile>(path);
+    return {server->server.display(), server};
+}
+
+// A real server, and beside it a FIFO that nothing writes to, in a folder named after the test's
+// process, which the program's shell finds as its parent's: fifo in /tmp/traktory-fifo-PID.
+Server xvfb_and_a_fifo() {
+    const std::filesystem::path folder = "/tmp/traktory-fifo-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    struct WithFifo {
+        explicit WithFifo(std::filesystem::path where) : folder(std::move(where)) {}
+        ~WithFifo() { std::filesystem::remove_all(folder); }
+        WithFifo(const WithFifo&) = delete;
+        WithFifo& operator=(const WithFifo&) = delete;
+        std::filesystem::path folder;
+        Xvfb server{800, 600};
+    };
+    auto server = std::make_shared<WithFifo>(folder);
     return {server->server.display(), server};
 }
 
@@ -156,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionCase{"NoKeyForTheServer", xvfb_without_keys, "", "",
                        "cannot open display \"%s\" (the server refused the connection: "
                        "Authorization required, but no authorization protocol specified)"},
+        // Xlib would wait on it without a bound.
+        ConnectionCase{"AuthorityFileAFifoNothingWritesTo", xvfb_and_a_fifo, "",
+                       "cd /tmp/traktory-fifo-$PPID && XAUTHORITY=fifo",
+                       "cannot open display \"%s\" (could not read XAUTHORITY \"fifo\": a FIFO "
+                       "that nothing wrote to within 3 s)"},
         ConnectionCase{"ScreenThatDoesNotExist", [] { return xvfb(); }, ".5", "",
                        "cannot open display \"%s\" (the server has no screen 5; its screens are "
                        "0 to 0)"},
