@@ -152,10 +152,6 @@ web-bench: web-dev-deps
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
 # the end-to-end tests, every one of which runs the program or a driver with its threads.
-# Under the thread sanitizer a signal that ends the program or a driver is now and then never
-# acted on (the process waits on, its handler not run: 4 of 48 runs of the driver's ways out
-# side by side, none of 96 of the same build without it), so a test that fails there runs
-# once more.
 sanitize:
 	$(TEST_CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
@@ -163,8 +159,7 @@ sanitize:
 	$(TEST_CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L end_to_end \
-	  --repeat until-pass:2
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L end_to_end
 
 FUZZ_SECONDS ?= 60
 fuzz:

@@ -17,11 +17,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "console/internal/console_backend.h"
 #include "console/internal/terminal_text.h"
+#include "console/internal/wait_time.h"
 #include "console/posix/console_session.h"
 #include "console/posix/input.h"
 #include "console/posix/locale_charset.h"
@@ -57,7 +57,7 @@ bool write_all(std::string_view bytes) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 // An error or a hang-up shows in the next write.
                 pollfd writable{STDOUT_FILENO, POLLOUT, 0};
-                poll(&writable, 1, -1);
+                ppoll(&writable, 1, nullptr, &session.waiting_mask);
                 continue;
             }
             session.error_text = std::strerror(errno);
@@ -164,7 +164,8 @@ void pause_until(Clock::time_point deadline) {
     stop_early_input();
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
         if (!session.input_tty || session.input_lost || !in_foreground()) {
-            std::this_thread::sleep_for(deadline - now);
+            const timespec left = time_until(deadline, now);
+            ppoll(nullptr, 0, &left, &session.waiting_mask);
             continue;
         }
         read_input(deadline);

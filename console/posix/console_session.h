@@ -27,9 +27,8 @@ struct ConsoleSession {
     TerminalModes modes;
     // Set by the signal handlers after a continue: the shell has written over the screen.
     volatile std::sig_atomic_t continued = 0;
-    // The program's thread's signal mask while it waits for input: SIGCONT is blocked
-    // everywhere else, so that a continue between the check of continued and the wait
-    // ends the wait instead of waiting for the next key.
+    // The program's thread's signal mask while it waits: SIGCONT and the other signals sent
+    // from outside are blocked everywhere else (take_terminal says why).
     sigset_t waiting_mask{};
 
     // How the terminal is cleared; empty for one that cannot be, which then gets no escape

@@ -83,7 +83,19 @@ void on_ending_signal(int signal, siginfo_t* info, void*) {
     give_back_at_once();
     // The fault comes again, now to the default action, and the core file shows it as it was.
     if (faulted(signal, info)) return;
+    // Open here, whatever the mask the handler returns to holds (taken_in_waits).
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, signal);
+    pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
     (void)raise(signal);
+}
+
+// Whether the signal is one a thread's own instruction raises (a fault, abort), which must be
+// taken at once, where it happens.
+bool raised_by_the_thread(int signal) {
+    return signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE ||
+           signal == SIGTRAP || signal == SIGABRT || signal == SIGSYS;
 }
 
 void install(int signal, void (*handler)(int), int flags) {
@@ -112,10 +124,13 @@ void give_handlers_a_stack() {
     sigaltstack(&alternate, nullptr);
 }
 
-void take_over_ending_signals() {
+// Takes over the ending signals; those sent from outside go into the set given, to be taken
+// only while the program waits.
+void take_over_ending_signals(sigset_t& sent) {
     give_handlers_a_stack();
     for (int signal : ending_signals()) {
         if (!at_default(signal)) continue;
+        if (!raised_by_the_thread(signal)) sigaddset(&sent, signal);
         struct sigaction action {};
         action.sa_sigaction = on_ending_signal;
         action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
@@ -163,13 +178,23 @@ void take_terminal() {
     modes.keywise.c_cc[VMIN] = 1;
     modes.keywise.c_cc[VTIME] = 0;
     give_back(Taken::terminal_modes, {.at_exit = restore_mode, .at_once = restore_mode});
-    take_over_ending_signals();
-    if (at_default(SIGTSTP)) install(SIGTSTP, on_stop_signal, SA_RESTART);
+    // The signals sent from outside are taken only while the program's thread waits (in
+    // ppoll, with waiting_mask), not wherever they fall: a handler there runs between two
+    // instructions of its own, and a run-time that holds an asynchronous signal back to a
+    // point of its own (ThreadSanitizer's) drops one now and then. A wait is never long:
+    // the menu waits for keys, a race pauses at every frame, the server's answers are
+    // bounded. SIGCONT is one of them, so that a continue between the check of continued and
+    // the wait ends the wait instead of waiting for the next key.
+    sigset_t taken_in_waits;
+    sigemptyset(&taken_in_waits);
+    take_over_ending_signals(taken_in_waits);
+    if (at_default(SIGTSTP)) {
+        install(SIGTSTP, on_stop_signal, SA_RESTART);
+        sigaddset(&taken_in_waits, SIGTSTP);
+    }
     install(SIGCONT, on_continue_signal, SA_RESTART);
-    sigset_t continue_signal;
-    sigemptyset(&continue_signal);
-    sigaddset(&continue_signal, SIGCONT);
-    pthread_sigmask(SIG_BLOCK, &continue_signal, &session.waiting_mask);
+    sigaddset(&taken_in_waits, SIGCONT);
+    pthread_sigmask(SIG_BLOCK, &taken_in_waits, &session.waiting_mask);
     apply_keywise_mode();
 }
 

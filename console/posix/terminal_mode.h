@@ -26,7 +26,8 @@ struct TerminalModes {
 // and unmapped. The original modes come back at exit, on every signal whose default action
 // ends the process (which it then does, as it would have) and before a stop; after a
 // continue in the foreground the keywise modes are taken again, once, and
-// session.continued is set.
+// session.continued is set. The signals sent from outside are taken only in the waits that
+// use session.waiting_mask.
 void take_terminal();
 
 // Whether the program's process group owns the terminal, or the terminal is not the
