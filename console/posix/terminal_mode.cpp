@@ -34,6 +34,26 @@ void write_raw(const std::string& bytes) {
     }
 }
 
+// Whether the terminal is in the modes given, as far as the program sets them.
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// The modes to leave on the terminal at the end: those found at the start, when the terminal
+// is still in the program's own. Otherwise something else set it meanwhile (another copy that
+// started later and ended first, giving back the modes it found; the user's stty), and what
+// the program found may have been another copy's: then the terminal is left as it is, but
+// never key by key. Safe in a signal handler: tcgetattr only.
+termios modes_to_leave() {
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0 || same_modes(now, session.modes.keywise))
+        return session.modes.original;
+    now.c_lflag |= ICANON | ECHO | IEXTEN;
+    now.c_iflag |= ICRNL | IXON;
+    return now;
+}
+
 // Each does its work only when the terminal is not as it leaves it already: taken twice,
 // xterm's saved Meta mode would be the program's own, which the give-back would then keep;
 // and a program in the background, which gave the terminal back when it was stopped, must
@@ -48,7 +68,8 @@ void restore_mode() {
     if (!session.modes.taken.exchange(false)) return;
     const int saved = errno;
     write_raw(session.modes.give_back_sequence);
-    tcsetattr(STDIN_FILENO, TCSANOW, &session.modes.original);
+    const termios left = modes_to_leave();
+    tcsetattr(STDIN_FILENO, TCSANOW, &left);
     errno = saved;
 }
 

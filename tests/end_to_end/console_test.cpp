@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "tests/support/pty_process.h"
 #include "tests/support/running.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
 using testing_support::keywise;
 using testing_support::PtyProcess;
+using testing_support::same_mode;
+using testing_support::TemporaryFolder;
 
 std::vector<std::string> driver(const std::string& mode) {
     return {CONSOLE_DRIVER, mode};
@@ -190,5 +196,53 @@ TEST(Console, PipedInputGivesItsBytesAsKeys) {
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(p.screen().text(), "ready\n27\n91\n65\n");
 }
+
+// Two copies in one terminal, as `traktory </dev/tty & traktory` starts them: the second
+// finds the first's modes. Whichever ends first, once both have ended the terminal is as it
+// was before either: the later one to end finds the modes the other gave back, not its own,
+// and leaves them, never the first's that it found.
+class TwoCopies : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TwoCopies, LeaveTheTerminalAsItWasWhicheverEndsFirst) {
+    const bool first_ends_first = GetParam();
+    const TemporaryFolder folder("copies");
+    const std::string go = folder.file("go");
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    const std::string driver = std::string(CONSOLE_DRIVER) + " keys </dev/tty & echo ";
+    PtyProcess p({"/bin/sh", "-c",
+                  driver + "first=$!; read line <" + go + "; " + driver + "second=$!; wait"});
+    auto pid_of = [&](const std::string& name) {
+        const std::string said = name + "=";
+        if (!p.wait_for_text(said + "")) return pid_t{0};
+        std::string text = p.screen().text();
+        return static_cast<pid_t>(std::stol(text.substr(text.find(said) + said.size())));
+    };
+    const pid_t first = pid_of("first");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(p.wait_for([&] { return keywise(p.mode()); }));
+    std::ofstream(go) << "go\n";
+    const pid_t second = pid_of("second");
+    ASSERT_GT(second, 0);
+    // Its modes taken after the first's: its second "ready".
+    ASSERT_TRUE(p.wait_for([&] {
+        const auto& out = p.output();
+        return out.find("ready", out.find("ready") + 1) != std::string::npos;
+    }));
+    kill(first_ends_first ? first : second, SIGTERM);
+    // The other one alone reads the terminal now.
+    ASSERT_TRUE(p.wait_for([&] {
+        std::ifstream stat("/proc/" + std::to_string(first_ends_first ? first : second) + "/stat");
+        std::string pid, name, state;
+        return !(stat >> pid >> name >> state) || state == "Z";
+    }));
+    // With Enter, for a terminal that the first to end put back under the other.
+    p.send("q\r");
+    EXPECT_EQ(p.wait_exit().code, 0);
+    EXPECT_TRUE(same_mode(p.mode(), p.initial_mode()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, TwoCopies, ::testing::Values(true, false), [](const auto& info) {
+    return std::string(info.param ? "FirstEndsFirst" : "SecondEndsFirst");
+});
 
 }  // namespace
