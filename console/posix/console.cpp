@@ -122,12 +122,16 @@ void start() {
 
 // Only a terminal that can clear itself is cleared.
 bool clear() {
+    if (session.output_tty) wait_for_foreground(SIGTTOU);
     session.shown.clear();
     return !session.output_tty || write_all(session.clear_sequence);
 }
 
 bool write(std::string_view text) {
-    if (session.output_tty) session.shown.write(text, session.charset, screen_size());
+    if (session.output_tty) {
+        wait_for_foreground(SIGTTOU);
+        session.shown.write(text, session.charset, screen_size());
+    }
     return write_all(as_shown(text));
 }
 
@@ -135,6 +139,7 @@ bool write(std::string_view text) {
 std::optional<Key> read_key() {
     stop_early_input();
     for (;;) {
+        wait_for_foreground(SIGTTIN);
         if (session.continued) {
             session.continued = 0;
             show_again();

@@ -219,6 +219,20 @@ void take_terminal() {
     apply_keywise_mode();
 }
 
+void wait_for_foreground(int job_signal) {
+    if (!session.input_tty) return;
+    if (!in_foreground()) {
+        if (!at_default(job_signal)) return;
+        // Stops the program's process group, as the kernel stops a job that reads from its
+        // terminal or writes to it in the background, until it is continued; an orphaned
+        // group, which nothing could continue, the kernel does not stop.
+        (void)kill(0, job_signal);
+        if (!in_foreground()) return;
+    }
+    // In the foreground again, by whatever way: the terminal is the program's.
+    if (!session.modes.taken) take_terminal_again();
+}
+
 bool in_foreground() {
     const pid_t owner = tcgetpgrp(STDIN_FILENO);
     // A terminal that is not the process's controlling one (as after setsid) has no job

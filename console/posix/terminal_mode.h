@@ -30,6 +30,12 @@ struct TerminalModes {
 // use session.waiting_mask.
 void take_terminal();
 
+// Called before the terminal is read (job_signal SIGTTIN) or written (SIGTTOU): in the
+// background the program stops as a job that touched it would, unless that signal is
+// ignored; in the foreground, where it was not, it takes the keywise modes again, and
+// session.continued is set, as after a continue.
+void wait_for_foreground(int job_signal);
+
 // Whether the program's process group owns the terminal, or the terminal is not the
 // process's controlling one, so that it may set its modes and read from it.
 bool in_foreground();

@@ -1,6 +1,7 @@
-// Ctrl+Z (or SIGTSTP), then fg: before the stop the terminal is given back as it was, so the
-// shell gets a sane terminal, and nothing is drawn while stopped; on continue the console
-// takes the terminal again, shows again what it showed, and goes on where it was.
+// Ctrl+Z (or SIGTSTP), then fg, and bg before it under a real shell: before the stop the
+// terminal is given back as it was, so the shell gets a sane terminal, and nothing is drawn
+// while stopped; on continue the console takes the terminal again, shows again what it
+// showed, and goes on where it was.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -124,6 +125,66 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopAndContinue,
                                            StopCase{"ProgramAtTheMenu", Place::menu, {ctrl_z}},
                                            StopCase{"ProgramInALine", Place::line, {ctrl_z}},
                                            StopCase{"ProgramDuringARace", Place::race, {ctrl_z}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a real interactive shell: Ctrl+Z, bg, fg. In the background the console touches the
+// terminal no more: it stops as a job that reads from it would (the shell, told at once with
+// set -b, says so), and it writes nothing over the shell's lines; back in the foreground it
+// takes the terminal again, shows again what it showed, and takes the next key at once.
+struct ShellCase {
+    const char* name;
+    const char* mode;      // the console driver's
+    const char* key;       // typed after fg
+    const char* answered;  // what the driver writes for it
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnderAShell : public ::testing::TestWithParam<ShellCase> {};
+
+TEST_P(UnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainInTheForeground) {
+    const auto& c = GetParam();
+    PtyProcess shell({"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE="});
+    // The next text after a point in the output, and the point after it.
+    std::size_t at = 0;
+    auto comes = [&](const std::string& text) {
+        const bool came = shell.wait_for(
+            [&] { return shell.output().find(text, at) != std::string::npos; }, text);
+        if (came) at = shell.output().find(text, at) + text.size();
+        return came;
+    };
+    ASSERT_TRUE(comes("$ "));
+    shell.send("set -b\r");
+    ASSERT_TRUE(comes("$ "));
+    shell.send(std::string(CONSOLE_DRIVER) + " " + c.mode + "\r");
+    ASSERT_TRUE(comes("ready"));
+    ASSERT_TRUE(shell.wait_for([&] { return keywise(shell.mode()); }));
+    shell.send("\x1a");
+    ASSERT_TRUE(comes("Stopped"));
+    ASSERT_TRUE(comes("$ "));
+    shell.send("bg\r");
+    ASSERT_TRUE(comes("&"));
+    const std::size_t in_the_background = at;
+    ASSERT_TRUE(comes("Stopped")) << shell.screen().text();
+    EXPECT_EQ(shell.output().find("ready", in_the_background), std::string::npos);
+    EXPECT_EQ(shell.output().find(kTakeModes, in_the_background), std::string::npos);
+    shell.send("\rfg\r");
+    ASSERT_TRUE(shell.wait_for([&] { return keywise(shell.mode()); }));
+    ASSERT_TRUE(comes("ready")) << shell.screen().text();
+    shell.send(c.key);
+    ASSERT_TRUE(comes(c.answered)) << shell.screen().text();
+    shell.send("q");
+    if (std::string(c.mode) == "readln") shell.send("\x03");
+    ASSERT_TRUE(comes("$ "));
+    shell.send("exit 0\r");
+    EXPECT_EQ(shell.wait_exit().code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobControl, UnderAShell,
+                         ::testing::Values(ShellCase{"ReadingKeys", "keys", "7", "55"},
+                                           ShellCase{"ReadingALine", "readln", "ab\r", "done"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
