@@ -20,6 +20,7 @@
 #include "tests/support/fake_x11_server.h"
 #include "tests/support/pty_process.h"
 #include "tests/support/sanitizers.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -36,7 +37,14 @@ std::vector<std::string> shell(const std::string& before, const std::string& lau
 struct Server {
     std::string display;
     std::shared_ptr<void> keeps;
+    std::vector<std::string> env;  // more for the program's shell
 };
+
+std::vector<std::string> with_more(std::vector<std::string> env,
+                                   const std::vector<std::string>& more) {
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
 
 Server fake(FakeX11Server::Behaviour behaviour, const std::string& reason = "") {
     auto server = std::make_shared<FakeX11Server>(behaviour, reason);
@@ -80,22 +88,16 @@ Server xvfb_without_keys() {
     return {server->server.display(), server};
 }
 
-// A real server, and beside it a FIFO that nothing writes to, in a folder named after the test's
-// process, which the program's shell finds as its parent's: fifo in /tmp/traktory-fifo-PID.
+// A real server, and beside it a FIFO that nothing writes to, in a folder of the test's own
+// that the program's shell finds in FIFO_FOLDER.
 Server xvfb_and_a_fifo() {
-    const std::filesystem::path folder = "/tmp/traktory-fifo-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    EXPECT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
     struct WithFifo {
-        explicit WithFifo(std::filesystem::path where) : folder(std::move(where)) {}
-        ~WithFifo() { std::filesystem::remove_all(folder); }
-        WithFifo(const WithFifo&) = delete;
-        WithFifo& operator=(const WithFifo&) = delete;
-        std::filesystem::path folder;
+        TemporaryFolder folder{"fifo"};
         Xvfb server{800, 600};
     };
-    auto server = std::make_shared<WithFifo>(folder);
-    return {server->server.display(), server};
+    auto server = std::make_shared<WithFifo>();
+    EXPECT_EQ(mkfifo(server->folder.file("fifo").c_str(), 0600), 0);
+    return {server->server.display(), server, {"FIFO_FOLDER=" + server->folder.path()}};
 }
 
 constexpr const char* kNotInGraphicsMode =
@@ -137,7 +139,7 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;
     PtyProcess p(shell(c.before_program, c.launcher, c.arguments),
-                 {"DISPLAY=" + display, "XAUTHORITY=/nonexistent"});
+                 with_more({"DISPLAY=" + display, "XAUTHORITY=/nonexistent"}, server.env));
     const auto start = std::chrono::steady_clock::now();
     const auto status = p.wait_exit();
     ASSERT_FALSE(status.timed_out) << p.screen().text();
@@ -178,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Authorization required, but no authorization protocol specified)"},
         // Xlib would wait on it without a bound.
         ConnectionCase{"AuthorityFileAFifoNothingWritesTo", xvfb_and_a_fifo, "",
-                       "cd /tmp/traktory-fifo-$PPID && XAUTHORITY=fifo",
+                       "cd \"$FIFO_FOLDER\" && XAUTHORITY=fifo",
                        "cannot open display \"%s\" (could not read XAUTHORITY \"fifo\": a FIFO "
                        "that nothing wrote to within 3 s)"},
         ConnectionCase{"ScreenThatDoesNotExist", [] { return xvfb(); }, ".5", "",
