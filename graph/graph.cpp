@@ -1,6 +1,7 @@
 #include "graph/graph.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,10 +110,24 @@ const Surface& graph_surface() {
 
 using namespace traktory;
 
+namespace {
+
+// Which window the desktop offers the larger picture in. A detection without the thread or the
+// memory it needs (under a low ulimit -v, say) picks the maximized one, whose opening then says
+// what was missing.
+WindowMode detected_mode() {
+    try {
+        return detect_window_mode();
+    } catch (const std::exception&) {
+        return WindowMode::maximized;
+    }
+}
+
+}  // namespace
+
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
     driver = kDriver;
-    const WindowMode detected =
-        session.choice.width > 0 ? WindowMode::chosen : detect_window_mode();
+    const WindowMode detected = session.choice.width > 0 ? WindowMode::chosen : detected_mode();
     mode = static_cast<std::int16_t>(detected);
 }
 

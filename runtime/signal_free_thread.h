@@ -12,7 +12,8 @@ namespace traktory {
 
 // Starts a thread doing the work with every signal blocked from its first instruction on, and
 // its own faults open (ThreadSignals) while it does the work.
-// Throws std::system_error, as std::thread does, when the system starts no thread.
+// Throws std::system_error, as std::thread does, when the system starts no thread, and
+// std::bad_alloc without the memory to hand it the work.
 std::thread start_signal_free_thread(std::function<void()> work);
 
 }  // namespace traktory

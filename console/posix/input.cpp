@@ -99,8 +99,9 @@ void start_early_input() {
     if (pipe(early.wake) != 0) return;
     try {
         early.thread = start_signal_free_thread(take_in_early);
-    } catch (const std::system_error&) {
-        // Without a thread the bytes are stamped at the first wait, as they are read.
+    } catch (const std::exception&) {
+        // Without a thread (or the memory to start one) the bytes are stamped at the first
+        // wait, as they are read.
         close(early.wake[0]);
         close(early.wake[1]);
         return;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <new>
 #include <vector>
 
 #include "console/posix/console_session.h"
@@ -138,7 +139,13 @@ bool at_default(int signal) {
 
 // A handler for a stack overflow needs a stack of its own.
 void give_handlers_a_stack() {
-    static std::vector<char> stack(std::size_t{64} * 1024);
+    static std::vector<char> stack;
+    // Without the memory for it, the handlers go without (thread_signals.cpp says why).
+    try {
+        stack.resize(std::size_t{64} * 1024);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     stack_t alternate{};
     alternate.ss_sp = stack.data();
     alternate.ss_size = stack.size();

@@ -1,19 +1,56 @@
 #include "graph/internal/window_thread.h"
 
+#include <cstdio>
+#include <new>
+#include <string>
+#include <system_error>
+
 namespace traktory {
+namespace {
+
+// What could not be had, as the line that says why the window did not open names it.
+std::string what_was_missing(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "not enough memory";
+    return e.what();
+}
+
+}  // namespace
 
 WindowThread::WindowThread(WindowMode mode, const WindowChoice& choice, Canvas& canvas)
     : mode_(mode), choice_(choice), canvas_(canvas) {}
 
+// A thread or memory that cannot be had (under a low ulimit -v, say) ends the window: before
+// it has shown itself, as a window that could not open, with one line that says what was
+// missing; later, as a window that is lost.
 bool WindowThread::start() {
     std::promise<bool> ready;
     auto shown = ready.get_future();
-    thread_ = std::thread([this, ready = std::move(ready)]() mutable { run(ready); });
-    return shown.get();
+    try {
+        thread_ = std::thread([this, ready = std::move(ready)]() mutable {
+            try {
+                run(ready);
+            } catch (const std::exception& e) {
+                missing_ = what_was_missing(e);
+                try {
+                    ready.set_value(false);
+                } catch (const std::future_error&) {
+                    missing_.clear();
+                    lost_ = true;
+                }
+            }
+        });
+    } catch (const std::system_error& e) {
+        missing_ = std::string("no thread for the window: ") + e.what();
+    }
+    const bool opened = thread_.joinable() && shown.get();
+    if (!missing_.empty())
+        (void)std::fprintf(stderr, "traktory: cannot open a window (%s)\nWindow creation failed\n",
+                           missing_.c_str());
+    return opened;
 }
 
 bool WindowThread::take_change() {
-    if (!showing()) return false;
+    if (lost_ || !showing()) return false;
     if (changed_.empty()) start_timer(kLongestWait);
     return true;
 }
@@ -34,7 +71,7 @@ void WindowThread::present_rows(Rect changed, std::uint8_t colour, std::span<con
 void WindowThread::flush() {
     if (changed_.empty()) return;
     stop_timer();
-    if (showing()) send(changed_);
+    if (!lost_ && showing()) send(changed_);
     changed_.clear();
 }
 

@@ -4,11 +4,13 @@
 // reports once whether it has shown itself; the changes waiting for the screen, with the
 // timer that bounds their wait. How the canvas fits the window is window_geometry.h's.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "graph/internal/changed_areas.h"
@@ -55,6 +57,10 @@ class WindowThread : public Window {
 
     ChangedAreas changed_;
     std::thread thread_;
+    // What the window thread could not have before the window showed; set before its report.
+    std::string missing_;
+    // The window thread ended for want of memory or a thread after the window showed.
+    std::atomic<bool> lost_ = false;
 };
 
 // The window once its thread has shown it, or nullptr when it could not.

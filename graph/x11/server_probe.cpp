@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -115,6 +116,9 @@ addrinfo* addresses_within(const std::string& host, const std::string& port,
         start_signal_free_thread([lookup, host, port] { look_up(lookup, host, port); }).detach();
     } catch (const std::system_error& e) {
         why = e.what();
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        why = "not enough memory to look it up";
         return nullptr;
     }
     std::unique_lock guard(lookup->lock);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <system_error>
+
 #include "graph/x11/display_failure.h"
 #include "runtime/signal_free_thread.h"
 #include "runtime/system.h"
@@ -32,7 +34,12 @@ StartupWatch::StartupWatch(std::chrono::steady_clock::duration patience)
     : patience_(patience),
       deadline_(std::chrono::steady_clock::now() + patience),
       error_output_(dup(STDERR_FILENO)) {
-    thread_ = start_signal_free_thread([this] { watch(); });
+    try {
+        thread_ = start_signal_free_thread([this] { watch(); });
+    } catch (const std::system_error& e) {
+        if (error_output_ >= 0) close(error_output_);
+        throw std::system_error(e.code(), "no thread for the start-up's watch");
+    }
     running = this;
 }
 

@@ -1,6 +1,5 @@
 // A crash gives the terminal back as it was, on the window thread as on the program's own: a
-// fault or a fault signal there, and running out of memory. The process ends as the fault
-// would, with its core file.
+// fault or a fault signal there. The process ends as the fault would, with its core file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -132,30 +131,6 @@ INSTANTIATE_TEST_SUITE_P(WindowThread, Crash,
                                            ThreadFault{"Fpe", SIGFPE, false},
                                            ThreadFault{"Ill", SIGILL, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Out of memory: std::bad_alloc ends the program through abort(), with the window's picture
-// too large for the address space it may use.
-TEST(Crash, OutOfMemoryGivesTheTerminalBack) {
-    REQUIRE_XVFB();
-    if (kAddressSanitizer || kThreadSanitizer)
-        GTEST_SKIP() << "a sanitizer's allocator cannot run under a memory limit";
-    const TemporaryFolder cores_kept("cores-memory");
-    const std::string& folder = cores_kept.path();
-    const bool cores = system_writes_cores(folder);
-    Program program(
-        ProgramSetup{.args = {"--size", "32767x32767"},
-                     .shell = "cd " + folder + " && ulimit -c unlimited && ulimit -v 400000 &&"});
-    auto& t = program.terminal();
-    const auto status = t.wait_exit();
-    EXPECT_TRUE(status.signaled);
-    EXPECT_EQ(status.signal, SIGABRT);
-    if (cores) {
-        EXPECT_TRUE(status.core_dumped);
-    }
-    EXPECT_NE(t.output().find("std::bad_alloc"), std::string::npos) << t.output();
-    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
-    EXPECT_TRUE(gave_the_modes_back(t));
-}
 
 // The thread that takes in the terminal's early bytes, while the program still waits for a
 // display that never answers (no window asked for yet): a fault signal sent to it alone gives
