@@ -201,9 +201,9 @@ TEST(Console, PipedInputGivesItsBytesAsKeys) {
 // finds the first's modes. Whichever ends first, once both have ended the terminal is as it
 // was before either: the later one to end finds the modes the other gave back, not its own,
 // and leaves them, never the first's that it found.
-class TwoCopies : public ::testing::TestWithParam<bool> {};
+class ConsoleTwoCopies : public ::testing::TestWithParam<bool> {};
 
-TEST_P(TwoCopies, LeaveTheTerminalAsItWasWhicheverEndsFirst) {
+TEST_P(ConsoleTwoCopies, LeaveTheTerminalAsItWasWhicheverEndsFirst) {
     const bool first_ends_first = GetParam();
     const TemporaryFolder folder("copies");
     const std::string go = folder.file("go");
@@ -241,8 +241,9 @@ TEST_P(TwoCopies, LeaveTheTerminalAsItWasWhicheverEndsFirst) {
     EXPECT_TRUE(same_mode(p.mode(), p.initial_mode()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, TwoCopies, ::testing::Values(true, false), [](const auto& info) {
-    return std::string(info.param ? "FirstEndsFirst" : "SecondEndsFirst");
-});
+INSTANTIATE_TEST_SUITE_P(Copies, ConsoleTwoCopies, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "FirstEndsFirst" : "SecondEndsFirst");
+                         });
 
 }  // namespace

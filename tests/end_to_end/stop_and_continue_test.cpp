@@ -142,9 +142,9 @@ void PrintTo(const ShellCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UnderAShell : public ::testing::TestWithParam<ShellCase> {};
+class StopAndContinueUnderAShell : public ::testing::TestWithParam<ShellCase> {};
 
-TEST_P(UnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainInTheForeground) {
+TEST_P(StopAndContinueUnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainInTheForeground) {
     const auto& c = GetParam();
     PtyProcess shell({"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE="});
     // The next text after a point in the output, and the point after it.
@@ -182,7 +182,7 @@ TEST_P(UnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainInTheForeground)
     EXPECT_EQ(shell.wait_exit().code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(JobControl, UnderAShell,
+INSTANTIATE_TEST_SUITE_P(JobControl, StopAndContinueUnderAShell,
                          ::testing::Values(ShellCase{"ReadingKeys", "keys", "7", "55"},
                                            ShellCase{"ReadingALine", "readln", "ab\r", "done"}),
                          [](const auto& info) { return std::string(info.param.name); });
