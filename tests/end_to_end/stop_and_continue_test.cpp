@@ -7,9 +7,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "tests/support/running.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -133,9 +135,12 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopAndContinue,
 // takes the terminal again, shows again what it showed, and takes the next key at once.
 struct ShellCase {
     const char* name;
-    const char* mode;      // the console driver's
+    bool program;          // the program, else the console driver
+    const char* command;   // after the binary
+    const char* ready;     // what it shows once it waits for keys
     const char* key;       // typed after fg
-    const char* answered;  // what the driver writes for it
+    const char* answered;  // what it writes for it
+    const char* quit;      // what ends it then
 };
 
 void PrintTo(const ShellCase& c, std::ostream* os) {
@@ -146,7 +151,12 @@ class StopAndContinueUnderAShell : public ::testing::TestWithParam<ShellCase> {}
 
 TEST_P(StopAndContinueUnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainInTheForeground) {
     const auto& c = GetParam();
-    PtyProcess shell({"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "HISTFILE="});
+    if (c.program) REQUIRE_XVFB();
+    std::optional<Xvfb> server;
+    if (c.program) server.emplace(1366, 768);
+    std::vector<std::string> env{"PS1=$ ", "HISTFILE="};
+    if (server) env.insert(env.end(), {"DISPLAY=" + server->display(), "XAUTHORITY=/nonexistent"});
+    PtyProcess shell({"/bin/bash", "--norc", "--noprofile", "-i"}, env);
     // The next text after a point in the output, and the point after it.
     std::size_t at = 0;
     auto comes = [&](const std::string& text) {
@@ -158,8 +168,8 @@ TEST_P(StopAndContinueUnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainI
     ASSERT_TRUE(comes("$ "));
     shell.send("set -b\r");
     ASSERT_TRUE(comes("$ "));
-    shell.send(std::string(CONSOLE_DRIVER) + " " + c.mode + "\r");
-    ASSERT_TRUE(comes("ready"));
+    shell.send(std::string(c.program ? TRAKTORY_BINARY : CONSOLE_DRIVER) + c.command + "\r");
+    ASSERT_TRUE(comes(c.ready));
     ASSERT_TRUE(shell.wait_for([&] { return keywise(shell.mode()); }));
     shell.send("\x1a");
     ASSERT_TRUE(comes("Stopped"));
@@ -168,23 +178,26 @@ TEST_P(StopAndContinueUnderAShell, StopsInTheBackgroundAndTakesTheTerminalAgainI
     ASSERT_TRUE(comes("&"));
     const std::size_t in_the_background = at;
     ASSERT_TRUE(comes("Stopped")) << shell.screen().text();
-    EXPECT_EQ(shell.output().find("ready", in_the_background), std::string::npos);
+    EXPECT_EQ(shell.output().find(c.ready, in_the_background), std::string::npos);
     EXPECT_EQ(shell.output().find(kTakeModes, in_the_background), std::string::npos);
     shell.send("\rfg\r");
     ASSERT_TRUE(shell.wait_for([&] { return keywise(shell.mode()); }));
-    ASSERT_TRUE(comes("ready")) << shell.screen().text();
+    ASSERT_TRUE(comes(c.ready)) << shell.screen().text();
     shell.send(c.key);
     ASSERT_TRUE(comes(c.answered)) << shell.screen().text();
-    shell.send("q");
-    if (std::string(c.mode) == "readln") shell.send("\x03");
+    shell.send(c.quit);
     ASSERT_TRUE(comes("$ "));
     shell.send("exit 0\r");
     EXPECT_EQ(shell.wait_exit().code, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobControl, StopAndContinueUnderAShell,
-                         ::testing::Values(ShellCase{"ReadingKeys", "keys", "7", "55"},
-                                           ShellCase{"ReadingALine", "readln", "ab\r", "done"}),
+                         ::testing::Values(ShellCase{"DriverReadingKeys", false, " keys", "ready",
+                                                     "7", "55", "q"},
+                                           ShellCase{"DriverReadingALine", false, " readln",
+                                                     "ready", "ab\r", "done", "\x03"},
+                                           ShellCase{"ProgramAtTheMenu", true, "", "9) koniec", "5",
+                                                     "Nespravna volba", "\r9"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
