@@ -47,11 +47,23 @@ void hold_closed_descriptor(int fd, int flags) {
     }
 }
 
+// A write that may wait for the output for good (a terminal that reads nothing more) takes
+// the ending signals, as the console's other waits do, so that they still end the program.
+ssize_t write_taking_signals(std::string_view bytes) {
+    sigset_t outside;
+    pthread_sigmask(SIG_SETMASK, &session.waiting_mask, &outside);
+    const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &outside, nullptr);
+    errno = error;
+    return count;
+}
+
 // Writes every byte, going on after a signal and waiting while a terminal that an earlier
 // program left non-blocking is full; false, with the error noted, when the output fails.
 bool write_all(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t count = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const ssize_t count = write_taking_signals(bytes);
         if (count < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {

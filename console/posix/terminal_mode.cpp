@@ -1,5 +1,6 @@
 #include "console/posix/terminal_mode.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,25 +15,37 @@
 namespace traktory::console {
 namespace {
 
-// Writes the bytes, waiting a while for a terminal left non-blocking that is full, and
-// ignoring a failure: nothing can be done about it in a signal handler or at exit. Safe in a
-// signal handler: write and poll only.
+// The terminal's output as a description of its own that never blocks, so that a terminal
+// that reads nothing more cannot hold the program's end for good; the output's own, which
+// the shell shares, stays as it is. Any other output as it is: a file opened anew would be
+// written from its start. Safe in a signal handler: open only.
+int nonblocking_output() {
+    if (!session.output_tty) return STDOUT_FILENO;
+    const int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return fd >= 0 ? fd : STDOUT_FILENO;
+}
+
+// Writes the bytes, waiting a while for a terminal that is full, and ignoring a failure:
+// nothing can be done about it in a signal handler or at exit. Safe in a signal handler:
+// open, write, poll and close only.
 void write_raw(const std::string& bytes) {
     constexpr int kPatienceMs = 1000;
+    const int out = nonblocking_output();
     const char* at = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t count = ::write(STDOUT_FILENO, at, left);
+        const ssize_t count = ::write(out, at, left);
         if (count > 0) {
             at += count;
             left -= static_cast<std::size_t>(count);
             continue;
         }
         if (count < 0 && errno == EINTR) continue;
-        pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+        pollfd writable{out, POLLOUT, 0};
         if (count < 0 && errno == EAGAIN && poll(&writable, 1, kPatienceMs) > 0) continue;
-        return;
+        break;
     }
+    if (out != STDOUT_FILENO) close(out);
 }
 
 // Whether the terminal is in the modes given, as far as the program sets them.

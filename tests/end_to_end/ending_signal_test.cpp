@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 
+#include "tests/support/patience.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/signal_endings.h"
 #include "tests/support/temporary_folder.h"
@@ -52,6 +55,43 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsAsTheSignalWould) {
     }
     EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
     EXPECT_TRUE(gave_the_modes_back(t));
+}
+
+// The bytes the process has written so far, as the kernel counts them.
+long written_bytes(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    long value = -1;
+    while (io >> field >> value)
+        if (field == "wchar:") return value;
+    return -1;
+}
+
+// A terminal that reads nothing more (its emulator hung) leaves the program waiting to write
+// its menu; a signal ends it there too, with the terminal given back.
+TEST(EndingSignalWhileWriting, EndsAProgramWhoseTerminalReadsNothingMore) {
+    REQUIRE_XVFB();
+    Program program;
+    ASSERT_TRUE(program.started());
+    auto& t = program.terminal();
+    // Each wrong choice writes its line and the menu again: far more than a terminal holds
+    // unread.
+    std::string wrong_choices;
+    for (int i = 0; i < 1500; ++i) wrong_choices += "5\r";
+    t.send(wrong_choices);
+    long before = -1;
+    ASSERT_TRUE(wait_patiently(
+        [&] {
+            const long now = written_bytes(t.pid());
+            return std::exchange(before, now) == now;
+        },
+        every(stretched(std::chrono::milliseconds(300))), "the program to stop writing",
+        [&] { return std::to_string(before) + " bytes written"; }, {}));
+    kill(t.pid(), SIGTERM);
+    const auto status = t.wait_exit_unread();
+    EXPECT_TRUE(status.signaled);
+    EXPECT_EQ(status.signal, SIGTERM);
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,

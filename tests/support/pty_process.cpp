@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/shown_texts.h"
 
@@ -244,7 +245,13 @@ ExitStatus PtyProcess::wait_exit(std::chrono::milliseconds at_most) {
     return ExitStatus{.timed_out = true};
 }
 
-bool PtyProcess::reap_by(std::chrono::steady_clock::time_point deadline) {
+ExitStatus PtyProcess::wait_exit_unread(Where where) {
+    if (reap_by(std::chrono::steady_clock::now() + patience(), false)) return status_;
+    gave_up(where, "the program to end without its output read", shown());
+    return ExitStatus{.timed_out = true};
+}
+
+bool PtyProcess::reap_by(std::chrono::steady_clock::time_point deadline, bool reading) {
     while (!reaped_) {
         int raw = 0;
         const pid_t done = waitpid(leader_, &raw, WNOHANG);
@@ -258,8 +265,10 @@ bool PtyProcess::reap_by(std::chrono::steady_clock::time_point deadline) {
             status_.core_dumped = status_.signaled && WCOREDUMP(raw);
         } else if (std::chrono::steady_clock::now() > deadline) {
             return false;
-        } else {
+        } else if (reading) {
             pump(10);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     return true;

@@ -58,6 +58,9 @@ class PtyProcess {
     ExitStatus wait_exit(Where where = {});
     // The same for at most this long, where a test's point is that it has not ended by then.
     ExitStatus wait_exit(std::chrono::milliseconds at_most);
+    // Waits for the process to end as wait_exit does, reading none of its output: a terminal
+    // that has stopped reading.
+    ExitStatus wait_exit_unread(Where where = {});
     // What the terminal shows, for a wait that ran out.
     std::string shown() const;
     // The terminal's settings as the program's side sees them, now and before it started.
@@ -81,8 +84,9 @@ class PtyProcess {
     bool at_rest(std::optional<Rest>& rest) const;
     static void saw_rest(Where where, std::string_view what, const std::string& seen);
     bool pump(int timeout_ms);
-    // Waits until the deadline at the latest; whether the process ended.
-    bool reap_by(std::chrono::steady_clock::time_point deadline);
+    // Waits until the deadline at the latest, reading the output meanwhile or not; whether
+    // the process ended.
+    bool reap_by(std::chrono::steady_clock::time_point deadline, bool reading = true);
 
     pid_t pid_ = -1;
     pid_t leader_ = -1;  // the process to wait for: the program, or its session leader
