@@ -118,6 +118,31 @@ bool shown_client(Display* display, ::Window window) {
     return client;
 }
 
+// Asks the window manager to stack one window right in front of the other: through the
+// desktop's conventions where the manager supports the request, else as the window system's
+// conventions for clients say.
+void stack_in_front(Display* display, ::Window front, ::Window behind) {
+    const Atom restack = atom(display, "_NET_RESTACK_WINDOW");
+    if (window_manager_running(display) && supported(display, restack)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = front;
+        event.xclient.message_type = restack;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // from a pager: the user's own wish, not the program's
+        event.xclient.data.l[1] = static_cast<long>(behind);
+        event.xclient.data.l[2] = Above;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XWindowChanges changes{};
+        changes.sibling = behind;
+        changes.stack_mode = Above;
+        XReconfigureWMWindow(display, front, DefaultScreen(display), CWSibling | CWStackMode,
+                             &changes);
+    }
+}
+
 }  // namespace
 
 ::Window terminal_window(Display* display, ::Window own) {
@@ -137,26 +162,13 @@ bool supported(Display* display, Atom request) {
     return std::find(atoms.begin(), atoms.end(), static_cast<long>(request)) != atoms.end();
 }
 
+// A manager may take "below the sibling" for "below every window" (openbox always, fluxbox
+// for a terminal it has just mapped), but "above the sibling" at least puts the window in
+// front of it, right there or at the top: the window goes in front of the terminal and then
+// the terminal in front of the window, which leaves the two together where the terminal stood.
 void stack_below(Display* display, ::Window window, ::Window terminal) {
-    const Atom restack = atom(display, "_NET_RESTACK_WINDOW");
-    if (window_manager_running(display) && supported(display, restack)) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = restack;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2;  // from a pager: the user's own wish, not the program's
-        event.xclient.data.l[1] = static_cast<long>(terminal);
-        event.xclient.data.l[2] = Below;
-        XSendEvent(display, DefaultRootWindow(display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else {
-        XWindowChanges changes{};
-        changes.sibling = terminal;
-        changes.stack_mode = Below;
-        XReconfigureWMWindow(display, window, DefaultScreen(display), CWSibling | CWStackMode,
-                             &changes);
-    }
+    stack_in_front(display, window, terminal);
+    stack_in_front(display, terminal, window);
     XFlush(display);
 }
 

@@ -17,9 +17,9 @@ namespace traktory {
 // ours is mapped, while the focus is still where the program was started.
 ::Window terminal_window(Display* display, ::Window own);
 
-// Asks the window manager to stack the window directly below the terminal: through the
-// desktop's conventions where the manager supports the request, else as the window system's
-// conventions for clients say. A manager that ignores it leaves the stacking as it was.
+// Asks the window manager to stack the window directly below the terminal, and so in front of
+// every other window the terminal was in front of. A manager that ignores it leaves the
+// stacking as it was.
 void stack_below(Display* display, ::Window window, ::Window terminal);
 
 // Whether the window manager says it takes the request (a _NET_ atom) from clients.

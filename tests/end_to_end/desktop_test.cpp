@@ -11,49 +11,59 @@
 #include <vector>
 
 #include "graph/internal/window_backend.h"
+#include "tests/support/desktop.h"
 #include "tests/support/installed_icons.h"
 #include "tests/support/program_under_test.h"
-#include "tests/support/temporary_folder.h"
 
 namespace {
 
 using namespace testing_support;
 
+// How the program is started from its terminal.
+enum class Start {
+    typed,                    // in the terminal's shell, WINDOWID naming it as xterm sets it
+    typed_without_window_id,  // the same where WINDOWID is taken away
+    by_launcher,              // xterm -e traktory, as the desktop entry starts it
+};
+constexpr const char* kStartNames[] = {"", "WithoutWindowId", "ByLauncher"};
+
 struct Manager {
     const char* manager;
-    bool window_id;  // the terminal tells its window in WINDOWID, as xterm does
+    Start start;
 };
 
 // The first row of the window that the terminal at the screen's top left leaves in sight.
 constexpr int kBelowTheTerminal = 400;
 
 void PrintTo(const Manager& d, std::ostream* out) {
-    *out << d.manager << (d.window_id ? " with WINDOWID" : " without WINDOWID");
+    *out << d.manager << ", " << kStartNames[static_cast<int>(d.start)];
 }
 
 class Desktop : public ::testing::TestWithParam<Manager> {};
 
 // The terminal is given the focus by its window manager, as a user's terminal has it, and the
-// program is started from it with Enter. Where WINDOWID is taken away, the terminal is found
-// as the window that had the focus.
+// program is started from it with Enter (or at once, by a launcher), while another terminal
+// stands at the top right. Where WINDOWID is taken away, the terminal is found as the window
+// that had the focus. The window stands right below its terminal and in front of the other
+// one, which would hide the sky.
 TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
-    const auto [manager_name, window_id] = GetParam();
-    REQUIRE_PROGRAMS("Xvfb", manager_name, "xterm", "xdotool");
-    Xvfb server(1366, 768);
-    ASSERT_TRUE(server.running());
-    // Window managers keep their settings in the home folder; each run gets a new one.
-    const TemporaryFolder home(std::string("desktop-") + manager_name);
-    ASSERT_FALSE(home.path().empty());
-    const std::vector<std::string> env{"DISPLAY=" + server.display(), "HOME=" + home.path()};
-    PtyProcess manager({"/bin/sh", "-c", std::string("exec ") + manager_name}, env);
-    X11Client client(server.display());
-    ASSERT_TRUE(client.wait_for_window_manager());
-    const std::string program = std::string(window_id ? "" : "env -u WINDOWID ") + TRAKTORY_BINARY;
-    PtyProcess terminal({"/bin/sh", "-c",
-                         "exec xterm -geometry 80x24+0+0 -title terminal -e sh -c 'read line; "
-                         "exec " +
-                             program + "'"},
-                        env);
+    const auto [manager_name, start] = GetParam();
+    REQUIRE_PROGRAMS("Xvfb", manager_name, "dbus-run-session", "xterm", "xdotool");
+    testing_support::Desktop desktop(manager_name, 1366, 768);
+    ASSERT_TRUE(desktop.ready());
+    X11Client& client = desktop.client();
+    PtyProcess other_terminal({"/bin/sh", "-c", "exec xterm -geometry 80x24-0+0 -title other"},
+                              desktop.env());
+    const auto other = client.find_window("other");
+    ASSERT_TRUE(other) << other_terminal.output();
+    const std::string program =
+        std::string(start == Start::typed_without_window_id ? "env -u WINDOWID " : "") +
+        TRAKTORY_BINARY;
+    PtyProcess terminal(
+        {"/bin/sh", "-c",
+         "exec xterm -geometry 80x24+0+0 -title terminal -e " +
+             (start == Start::by_launcher ? program : "sh -c 'read line; exec " + program + "'")},
+        desktop.env());
     const auto xterm = client.find_window("terminal");
     ASSERT_TRUE(xterm) << terminal.output();
     const auto a_moment = every(std::chrono::milliseconds(10));
@@ -61,12 +71,14 @@ TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
         [&] { return client.has_focus_within(xterm->id); }, a_moment,
         "the terminal to have the focus",
         [name = std::string(manager_name)] { return name + " gave it none"; }, Where{}));
-    ASSERT_TRUE(xdotool(server.display(), "key Return"));
+    if (start != Start::by_launcher) {
+        ASSERT_TRUE(xdotool(desktop.display(), "key Return"));
+    }
 
     const auto window = client.find_window(traktory::kWindowTitle);
     ASSERT_TRUE(window);
-    // The landscape shows below the terminal, which stands over its top left corner, in the
-    // size the window manager settles on (maximizing it may come a moment after it is shown).
+    // The landscape shows below the terminals, which stand over its top corners, in the size
+    // the window manager settles on (maximizing it may come a moment after it is shown).
     ASSERT_TRUE(wait_patiently(
         [&] {
             const auto now = client.find_window(traktory::kWindowTitle);
@@ -76,25 +88,31 @@ TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
         },
         a_moment, "the landscape below the terminal",
         [] { return std::string("the window showed something else"); }, Where{}));
-    EXPECT_TRUE(wait_patiently([&] { return client.stacked_above(xterm->id, window->id); },
-                               a_moment, "the terminal in front of the window",
-                               [] { return std::string("it stood behind"); }, Where{}));
+    const std::vector<Window> bottom_up{other->id, window->id, xterm->id};
+    EXPECT_TRUE(wait_patiently([&] { return client.stacked_bottom_up(bottom_up); }, a_moment,
+                               "the window right below the terminal, in front of the other one",
+                               [] { return std::string("they stood otherwise"); }, Where{}));
     EXPECT_TRUE(client.has_focus_within(xterm->id));
     // It stays so: the window manager does not raise the window again a moment later.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(client.stacked_above(xterm->id, window->id));
+    EXPECT_TRUE(client.stacked_bottom_up(bottom_up));
     // Keys go on reaching the menu: 9 ends the program, and with it the terminal.
-    ASSERT_TRUE(xdotool(server.display(), "type --delay 50 9"));
+    ASSERT_TRUE(xdotool(desktop.display(), "type --delay 50 9"));
     EXPECT_TRUE(terminal.wait_exit().exited);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop,
-                         ::testing::Values(Manager{"openbox", true}, Manager{"openbox", false},
-                                           Manager{"fluxbox", true}, Manager{"fluxbox", false},
-                                           Manager{"icewm", true}, Manager{"icewm", false}),
+std::vector<Manager> every_manager_and_start() {
+    std::vector<Manager> cases;
+    for (const char* manager : {"openbox", "fluxbox", "icewm", "xfwm4"})
+        for (const Start start : {Start::typed, Start::typed_without_window_id, Start::by_launcher})
+            cases.push_back({manager, start});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktop, ::testing::ValuesIn(every_manager_and_start()),
                          [](const auto& info) {
                              return std::string(info.param.manager) +
-                                    (info.param.window_id ? "" : "WithoutWindowId");
+                                    kStartNames[static_cast<int>(info.param.start)];
                          });
 
 // No terminal window to be found (the program's terminal is none of the X server's windows):

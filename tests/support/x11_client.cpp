@@ -202,18 +202,20 @@ Window X11Client::top_level(Window id) {
     }
 }
 
-bool X11Client::stacked_above(Window a, Window b) {
-    const Window top_a = top_level(a), top_b = top_level(b);
+bool X11Client::stacked_bottom_up(const std::vector<Window>& ids) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
         return false;
     // Children come bottom first.
-    const auto at = [&](Window w) { return std::find(children, children + count, w) - children; };
-    const bool above =
-        top_a != top_b && at(top_a) < count && at(top_b) < count && at(top_a) > at(top_b);
+    const auto at = [&](Window id) {
+        return std::find(children, children + count, top_level(id)) - children;
+    };
+    bool in_order = ids.size() >= 2;
+    for (std::size_t i = 0; i < ids.size() && in_order; ++i)
+        in_order = at(ids[i]) < count && (i == 0 || at(ids[i]) > at(ids[i - 1]));
     if (children) XFree(children);
-    return above;
+    return in_order;
 }
 
 std::vector<X11Client::Icon> X11Client::icons(Window id) {

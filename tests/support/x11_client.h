@@ -43,9 +43,12 @@ class X11Client {
     bool window_exists(Window id);
     // Whether the keyboard focus is on the window or one of its descendants.
     bool has_focus_within(Window id);
-    // Whether window a stands in front of window b: their top-level windows (the frames a
-    // window manager put around them) in the stacking order of the root's children.
-    bool stacked_above(Window a, Window b);
+    // Whether the windows stand in this order, the first at the bottom, each in front of the
+    // one before: their top-level windows (the frames a window manager put around them) in
+    // the stacking order of the root's children.
+    bool stacked_bottom_up(const std::vector<Window>& ids);
+    // Whether window a stands in front of window b.
+    bool stacked_above(Window a, Window b) { return stacked_bottom_up({b, a}); }
     // The images of the window's icon (_NET_WM_ICON), as a taskbar reads them.
     struct Icon {
         int width, height;
