@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
+#include "graph/x11/own_terminal.h"
 #include "graph/x11/window_manager.h"
 
 namespace traktory {
@@ -107,7 +107,7 @@ bool shown_client(Display* display, ::Window window) {
 // terminal; that client, or 0.
 ::Window terminal_client(Display* display, ::Window candidate, ::Window own) {
     // The root holds every client: none of them is the terminal for that.
-    if (candidate == DefaultRootWindow(display)) return 0;
+    if (candidate == 0 || candidate == DefaultRootWindow(display)) return 0;
     const ::Window client = client_of(display, candidate);
     if (client == 0 || client == own || !managed_and_normal(display, client) ||
         !shown_client(display, client))
@@ -148,12 +148,9 @@ void stack_in_front(Display* display, ::Window front, ::Window behind) {
 ::Window terminal_window(Display* display, ::Window own) {
     // A window that no longer exists fails the calls above; the backend's handler ignores the
     // error.
-    for (const ::Window candidate : {window_from_environment(), focused_window(display)}) {
-        if (candidate == 0) continue;
-        const ::Window client = terminal_client(display, candidate, own);
-        if (client != 0) return client;
-    }
-    return 0;
+    const ::Window named = terminal_client(display, window_from_environment(), own);
+    if (named != 0 && belongs_to_an_ancestor(display, named)) return named;
+    return terminal_client(display, focused_window(display), own);
 }
 
 bool supported(Display* display, Atom request) {

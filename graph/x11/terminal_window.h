@@ -8,13 +8,14 @@
 namespace traktory {
 
 // The terminal's client window, found as terminal programs find it: the window that WINDOWID
-// names (xterm, rxvt, st, kitty, alacritty and konsole set it), else the one with the keyboard
-// focus. Only a client that the window manager manages and shows counts: the window or its
-// client child carries WM_STATE in the normal state, it is not override-redirect, and it is
-// not the window manager's own check window or inside it. 0 when neither candidate is one
-// (no window manager, the focus on the root or on the manager's windows, a stale or foreign
-// WINDOWID): no request of the program may then name another client's window. Called before
-// ours is mapped, while the focus is still where the program was started.
+// names (xterm, rxvt, st, kitty, alacritty and konsole set it) where it belongs to one of the
+// program's ancestors (see own_terminal.h), else the one with the keyboard focus. Only a
+// client that the window manager manages and shows counts: the window or its client child
+// carries WM_STATE in the normal state, it is not override-redirect, and it is not the window
+// manager's own check window or inside it. 0 when neither candidate is one (no window
+// manager, the focus on the root or on the manager's windows): no request of the program may
+// then name another client's window. Called before ours is mapped, while the focus is still
+// where the program was started.
 ::Window terminal_window(Display* display, ::Window own);
 
 // Asks the window manager to stack the window directly below the terminal, and so in front of

@@ -21,11 +21,13 @@ using namespace testing_support;
 
 // How the program is started from its terminal.
 enum class Start {
-    typed,                    // in the terminal's shell, WINDOWID naming it as xterm sets it
-    typed_without_window_id,  // the same where WINDOWID is taken away
-    by_launcher,              // xterm -e traktory, as the desktop entry starts it
+    typed,                           // in the terminal's shell, WINDOWID naming it as xterm sets it
+    typed_without_window_id,         // the same where WINDOWID is taken away
+    typed_with_a_foreign_window_id,  // the same where WINDOWID names the other terminal
+    by_launcher,                     // xterm -e traktory, as the desktop entry starts it
 };
-constexpr const char* kStartNames[] = {"", "WithoutWindowId", "ByLauncher"};
+constexpr const char* kStartNames[] = {"", "WithoutWindowId", "WithTheOtherTerminalsWindowId",
+                                       "ByLauncher"};
 
 struct Manager {
     const char* manager;
@@ -43,9 +45,10 @@ class Desktop : public ::testing::TestWithParam<Manager> {};
 
 // The terminal is given the focus by its window manager, as a user's terminal has it, and the
 // program is started from it with Enter (or at once, by a launcher), while another terminal
-// stands at the top right. Where WINDOWID is taken away, the terminal is found as the window
-// that had the focus. The window stands right below its terminal and in front of the other
-// one, which would hide the sky.
+// stands at the top right. Where WINDOWID is taken away, or names the other terminal, the
+// terminal is found as the window that had the focus. The window stands right below its
+// terminal and in front of the other one, which would hide the sky; the other one stays where
+// it stood.
 TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
     const auto [manager_name, start] = GetParam();
     REQUIRE_PROGRAMS("Xvfb", manager_name, "dbus-run-session", "xterm", "xdotool");
@@ -56,9 +59,12 @@ TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
                               desktop.env());
     const auto other = client.find_window("other");
     ASSERT_TRUE(other) << other_terminal.output();
-    const std::string program =
-        std::string(start == Start::typed_without_window_id ? "env -u WINDOWID " : "") +
-        TRAKTORY_BINARY;
+    const auto other_stood = client.place(other->id);
+    ASSERT_TRUE(other_stood);
+    std::string program = TRAKTORY_BINARY;
+    if (start == Start::typed_without_window_id) program = "env -u WINDOWID " + program;
+    if (start == Start::typed_with_a_foreign_window_id)
+        program = "env WINDOWID=" + std::to_string(other->id) + " " + program;
     PtyProcess terminal(
         {"/bin/sh", "-c",
          "exec xterm -geometry 80x24+0+0 -title terminal -e " +
@@ -99,12 +105,17 @@ TEST_P(Desktop, TerminalInFrontWithTheKeyboardOverTheWindow) {
     // Keys go on reaching the menu: 9 ends the program, and with it the terminal.
     ASSERT_TRUE(xdotool(desktop.display(), "type --delay 50 9"));
     EXPECT_TRUE(terminal.wait_exit().exited);
+    const auto other_stands = client.place(other->id);
+    ASSERT_TRUE(other_stands);
+    EXPECT_EQ(other_stands->x, other_stood->x);
+    EXPECT_EQ(other_stands->y, other_stood->y);
 }
 
 std::vector<Manager> every_manager_and_start() {
     std::vector<Manager> cases;
     for (const char* manager : {"openbox", "fluxbox", "icewm", "xfwm4"})
-        for (const Start start : {Start::typed, Start::typed_without_window_id, Start::by_launcher})
+        for (const Start start : {Start::typed, Start::typed_without_window_id,
+                                  Start::typed_with_a_foreign_window_id, Start::by_launcher})
             cases.push_back({manager, start});
     return cases;
 }
