@@ -19,12 +19,16 @@ namespace {
 
 // The request that puts the terminal back, written out in the protocol's bytes beforehand so
 // that a signal handler sends it with a single write, on a connection nothing else uses, and
-// a round trip's request behind it.
+// a round trip's request behind it. A change of window manager lays it out anew, in the copy
+// that a handler is not reading.
 struct AbruptPutBack {
     std::atomic<bool> armed{false};  // the terminal stands where the program put it
     int connection = -1;
-    unsigned char request[48] = {};
-    std::size_t length = 0;
+    struct Request {
+        unsigned char bytes[48] = {};
+        std::size_t length = 0;
+    } requests[2];
+    std::atomic<int> current{0};
 } abrupt;
 
 // The connection of its own once the server has gone: Xlib cannot free it safely any more, so
@@ -121,16 +125,52 @@ void TerminalMove::begin(Display* display, ::Window terminal) {
     terminal_ = terminal;
     reparented_ = parent != root;
     original_ = now_;
-    width_ = attributes.width + 2 * attributes.border_width;
-    height_ = attributes.height + 2 * attributes.border_width;
-    pager_request_ = window_manager_running(display) &&
-                     supported(display, atom(display, "_NET_MOVERESIZE_WINDOW"));
-    XSelectInput(display, terminal, StructureNotifyMask);
+    width_ = attributes.width;
+    height_ = attributes.height;
+    border_ = attributes.border_width;
+    route_ = route(display);
+    // A manager that takes the terminal over tells its frame afterwards.
+    XSelectInput(display, terminal, StructureNotifyMask | PropertyChangeMask);
+    // The screen's changes of size come to the root.
+    XSelectInput(display, root, StructureNotifyMask);
     own_connection_ = XOpenDisplay(DisplayString(display));
 }
 
+TerminalMove::Route TerminalMove::unmanaged_route() const {
+    const long border = border_;
+    return {false, {border, border, border, border, true}};
+}
+
+TerminalMove::Route TerminalMove::route(Display* display) const {
+    if (!reparented_ || !window_manager_running(display)) return unmanaged_route();
+    return {supported(display, atom(display, "_NET_MOVERESIZE_WINDOW")),
+            frame_extents(display, terminal_)};
+}
+
+void TerminalMove::settle_route(Display* display) {
+    route_due_ = false;
+    route_ = route(display);
+    if (asked_) lay_out_abrupt_put_back(display);
+    note_whether_restorable();
+}
+
+void TerminalMove::lay_out_abrupt_put_back(Display* display) const {
+    const int spare = 1 - abrupt.current.load();
+    AbruptPutBack::Request& request = abrupt.requests[spare];
+    const Point frame = frame_at(original_);
+    request.length =
+        encode_move(request.bytes, display, terminal_, route_.pager_request, frame.x, frame.y);
+    request.length += encode_round_trip(request.bytes + request.length);
+    abrupt.current = spare;
+}
+
+TerminalMove::Point TerminalMove::frame_at(Point client) const {
+    return {client.x - static_cast<int>(route_.sides.left),
+            client.y - static_cast<int>(route_.sides.top)};
+}
+
 bool TerminalMove::taken_over_by_user() const {
-    return resized_ || (placed_ && !awaiting_ && now_ != *placed_);
+    return resized_ || (placed_ && !awaiting_ && !managers_doing_ && now_ != *placed_);
 }
 
 // Until the window manager answers a request, the terminal stands where it stood or where
@@ -145,7 +185,7 @@ void TerminalMove::note_whether_restorable() {
 }
 
 void TerminalMove::move(Display* display, Point frame) const {
-    if (pager_request_) {
+    if (route_.pager_request) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = terminal_;
@@ -163,56 +203,92 @@ void TerminalMove::move(Display* display, Point frame) const {
 }
 
 void TerminalMove::place(Display* display, const Content& on_screen, const Rect& room) {
-    if (terminal_ == 0 || taken_over_by_user()) return;
-    const Extents extents = frame_extents(display, terminal_);
-    const Point at = asked_ && awaiting_ ? Point{asked_->x + static_cast<int>(extents.left),
-                                                 asked_->y + static_cast<int>(extents.top)}
+    if (terminal_ == 0) return;
+    if (route_due_) settle_route(display);
+    if (taken_over_by_user()) return;
+    const Extents& sides = route_.sides;
+    const Point at = asked_ && awaiting_ ? Point{asked_->x + static_cast<int>(sides.left),
+                                                 asked_->y + static_cast<int>(sides.top)}
                                          : now_;
-    const Rect frame{at.x - static_cast<int>(extents.left), at.y - static_cast<int>(extents.top),
-                     at.x + width_ - 1 + static_cast<int>(extents.right),
-                     at.y + height_ - 1 + static_cast<int>(extents.bottom)};
+    const Point corner = frame_at(at);
+    const Rect frame{corner.x, corner.y, at.x + width_ - 1 + static_cast<int>(sides.right),
+                     at.y + height_ - 1 + static_cast<int>(sides.bottom)};
     const Rect chosen = clear_place(frame, room, on_screen);
     if (chosen == frame) return;
     if (!asked_) {
-        original_frame_ = {original_.x - static_cast<int>(extents.left),
-                           original_.y - static_cast<int>(extents.top)};
-        abrupt.length = encode_move(abrupt.request, display, terminal_, pager_request_,
-                                    original_frame_.x, original_frame_.y);
-        abrupt.length += encode_round_trip(abrupt.request + abrupt.length);
         abrupt.connection = own_connection_ ? ConnectionNumber(own_connection_) : -1;
+        lay_out_abrupt_put_back(display);
     }
     asked_ = Point{chosen.left, chosen.top};
     before_asking_ = now_;
     awaiting_ = true;
+    managers_doing_ = false;
     note_whether_restorable();
     move(display, *asked_);
 }
 
+// A request the program made of the manager before is lost with it; until the manager says
+// where it has put the terminal, each place reported is the manager's.
+void TerminalMove::managers_doing() {
+    managers_doing_ = true;
+    route_due_ = true;
+}
+
 bool TerminalMove::follow(const XEvent& event) {
+    if (event.type == ConfigureNotify &&
+        event.xconfigure.window == DefaultRootWindow(event.xconfigure.display)) {
+        if (terminal_ != 0) managers_doing();
+        return true;
+    }
     if (terminal_ == 0) return false;
     if (event.type == DestroyNotify && event.xdestroywindow.window == terminal_) {
         terminal_ = 0;
         note_whether_restorable();
         return true;
     }
+    if (event.type == PropertyNotify && event.xproperty.window == terminal_) {
+        if (event.xproperty.atom == atom(event.xproperty.display, "_NET_FRAME_EXTENTS"))
+            route_due_ = true;
+        return true;
+    }
     if (event.type == ReparentNotify && event.xreparent.window == terminal_) {
-        reparented_ = event.xreparent.parent != DefaultRootWindow(event.xreparent.display);
+        // Another manager takes it over, or its manager has let it go: to the root, where it
+        // stands as placed, its border its own again.
+        Display* display = event.xreparent.display;
+        reparented_ = event.xreparent.parent != DefaultRootWindow(display);
+        managers_doing();
+        awaiting_ = false;
+        if (!reparented_) {
+            now_ = {event.xreparent.x + border_, event.xreparent.y + border_};
+            // An end that comes before the next placement moves it itself.
+            route_ = unmanaged_route();
+            if (asked_) lay_out_abrupt_put_back(display);
+        }
+        if (asked_) placed_ = now_;
+        note_whether_restorable();
         return true;
     }
     if (event.type != ConfigureNotify || event.xconfigure.window != terminal_) return false;
     const XConfigureEvent& c = event.xconfigure;
     // The window manager tells a client's place on the screen in an event of its own, with
     // the border the client asked for; the server's tells its size and border as they are,
-    // and its place within the frame.
-    const int width = c.width + 2 * c.border_width, height = c.height + 2 * c.border_width;
-    if (!c.send_event && (width != width_ || height != height_)) {
-        resized_ = resized_ || asked_.has_value();
-        width_ = width;
-        height_ = height;
+    // and its place within the frame. A manager gives the border back when it lets the
+    // terminal go: only the client area's size is the user's.
+    if (!c.send_event) {
+        border_ = c.border_width;
+        if (c.width != width_ || c.height != height_) {
+            resized_ = resized_ || (asked_.has_value() && !managers_doing_);
+            width_ = c.width;
+            height_ = c.height;
+        }
     }
     if (c.send_event || !reparented_) {
         now_ = {c.x + c.border_width, c.y + c.border_width};
-        if (awaiting_ && now_ != before_asking_) {
+        if (managers_doing_) {
+            if (asked_) placed_ = now_;
+            // A manager's own event says where it has put the terminal: that is settled.
+            managers_doing_ = !(c.send_event && reparented_);
+        } else if (awaiting_ && now_ != before_asking_) {
             placed_ = now_;
             awaiting_ = false;
         }
@@ -222,9 +298,10 @@ bool TerminalMove::follow(const XEvent& event) {
 }
 
 void TerminalMove::put_back(Display* display) {
+    if (terminal_ != 0) route_ = route(display);
     // Whichever comes first, this or a signal's put_terminal_back_at_once, puts it back.
     const bool armed = abrupt.armed.exchange(false);
-    if (armed || (!own_connection_ && restorable())) move(display, original_frame_);
+    if (armed || (!own_connection_ && restorable())) move(display, frame_at(original_));
     if (own_connection_) XCloseDisplay(own_connection_);
     own_connection_ = nullptr;
     terminal_ = 0;
@@ -239,8 +316,9 @@ void TerminalMove::abandon() {
 
 void put_terminal_back_at_once() {
     if (!abrupt.armed.exchange(false)) return;
-    if (write(abrupt.connection, abrupt.request, abrupt.length) ==
-        static_cast<ssize_t>(abrupt.length))
+    const AbruptPutBack::Request& request = abrupt.requests[abrupt.current.load()];
+    if (write(abrupt.connection, request.bytes, request.length) ==
+        static_cast<ssize_t>(request.length))
         await_round_trip(abrupt.connection);
 }
 

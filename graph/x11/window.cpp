@@ -185,7 +185,11 @@ class X11Window final : public WindowThread {
     // Repaints what was exposed, and all of a resampled window that changed its size; the
     // window manager's close request ends the window.
     void handle(const XEvent& event) {
-        if (os_.terminal_move.follow(event)) return;
+        if (os_.terminal_move.follow(event)) {
+            // A new manager of the terminal moves it its own way.
+            if (os_.terminal_move.manager_changed()) os_.placement_due = true;
+            return;
+        }
         if (event.type == ConfigureNotify) {
             os_.placement_due = os_.terminal != 0;
             if (geometry_->follow_client_size({event.xconfigure.width, event.xconfigure.height}))

@@ -207,10 +207,10 @@ void key_9_after_a_race(OnADesktop& d) {
     EXPECT_TRUE(d.desktop_->manager_running());
 }
 
-// The ways below start under openbox, which centres the terminal over the track.
+// The ways below start under openbox or xfwm4, which centre the terminal over the track.
 void stands_aside(OnADesktop& d) {
     ASSERT_FALSE(stands_at(d.client(), d.terminal_.id, *d.stood_))
-        << "openbox left it over the track";
+        << "the manager left it over the track";
 }
 
 void a_signal(OnADesktop& d) {
@@ -243,6 +243,64 @@ void key_9_once_moved_by_the_user(OnADesktop& d) {
     EXPECT_TRUE(stands_at(d.client(), d.terminal_.id, moved)) << d.stood_and_stands();
 }
 
+// The terminal's manager changes while the terminal stands aside: what a new manager or none
+// does with it is not the user's move, and it goes back all the same.
+enum class Change {
+    openbox_replaces_it,  // openbox --replace: the manager lets the terminal go, another takes it
+    killed,               // SIGKILL: the server takes the frames away, no manager is left
+    ended,                // SIGTERM: the manager lets the terminal go, none is left
+    ended_and_openbox_next,  // then openbox is started
+};
+
+template <Change change>
+void change_manager(OnADesktop& d) {
+    Desktop& desktop = *d.desktop_;
+    X11Client& client = d.client();
+    const Window before = client.manager_window();
+    if (change != Change::openbox_replaces_it)
+        desktop.signal_manager(change == Change::killed ? SIGKILL : SIGTERM);
+    if (change == Change::killed || change == Change::ended) {
+        ASSERT_TRUE(d.xterm().wait_for([&] { return !client.framed(d.terminal_.id); }));
+        return;
+    }
+    if (change == Change::ended_and_openbox_next) {
+        ASSERT_TRUE(d.xterm().wait_for([&] { return !client.framed(d.terminal_.id); }));
+    }
+    desktop.replace_manager("openbox");
+    // A manager started after another has ended may be given the same window numbers.
+    ASSERT_TRUE(d.xterm().wait_for([&] {
+        const Window now = client.manager_window();
+        return now != 0 && (change == Change::openbox_replaces_it ? now != before
+                                                                  : client.framed(d.terminal_.id));
+    }));
+    // The new manager has taken over the windows there were before it shows a new one.
+    const Terminal after = start_terminal(desktop, "", "after");
+    ASSERT_NE(after.id, 0u);
+}
+
+template <Change change>
+void key_9_after_a_change_of_manager(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    ASSERT_NO_FATAL_FAILURE(change_manager<change>(d));
+    // Under the new manager, or none, the keyboard goes to the terminal as the user's click
+    // gives it.
+    ASSERT_TRUE(
+        xdotool(d.desktop_->display(), "windowfocus --sync " + std::to_string(d.terminal_.id)));
+    ASSERT_TRUE(d.type("9"));
+    EXPECT_TRUE(d.xterm().wait_for([&] { return !d.client().window_exists(d.window_); }));
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+}
+
+template <Change change>
+void a_signal_after_a_change_of_manager(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    const long pid = d.client().pid_of(d.window_);
+    ASSERT_GT(pid, 0);
+    ASSERT_NO_FATAL_FAILURE(change_manager<change>(d));
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+}
+
 struct BesideCase {
     const char* name;
     Arrangement arrangement;
@@ -265,12 +323,13 @@ TEST_P(TerminalBeside, LeavesTheRaceInSightAndGoesBackUnlessTheUserMovedIt) {
 }
 
 constexpr Arrangement kOpenboxByHand{"openbox", 1366, 768, false};
+constexpr Arrangement kXfwm4ByHand{"xfwm4", 1366, 768, false};
 constexpr Arrangement kOverASlowLink{"openbox", 1366, 768, false, true};
 
 // Each manager at both screen sizes, by either start, ended by key 9: openbox and xfwm4 centre
 // the terminal over the track, fluxbox and icewm put it at the top left, clear of it. Under
-// openbox, the other ways out too; over a slow link, the signal and key 9 after the user moved
-// the terminal.
+// openbox, the other ways out too, and the changes of manager (under xfwm4 too); over a slow
+// link, the signal and key 9 after the user moved the terminal.
 INSTANTIATE_TEST_SUITE_P(
     Desktops, TerminalBeside,
     ::testing::Values(
@@ -285,6 +344,20 @@ INSTANTIATE_TEST_SUITE_P(
         BesideCase{"ASignal", kOpenboxByHand, a_signal},
         BesideCase{"TheWindowClosed", kOpenboxByHand, the_window_closed},
         BesideCase{"MovedByTheUserItStays", kOpenboxByHand, key_9_once_moved_by_the_user},
+        BesideCase{"Key9AfterOpenboxReplacedItself", kOpenboxByHand,
+                   key_9_after_a_change_of_manager<Change::openbox_replaces_it>},
+        BesideCase{"ASignalAfterOpenboxReplacedItself", kOpenboxByHand,
+                   a_signal_after_a_change_of_manager<Change::openbox_replaces_it>},
+        BesideCase{"Key9AfterTheManagerWasKilled", kOpenboxByHand,
+                   key_9_after_a_change_of_manager<Change::killed>},
+        BesideCase{"ASignalAfterTheManagerEnded", kOpenboxByHand,
+                   a_signal_after_a_change_of_manager<Change::ended>},
+        BesideCase{"Key9AfterTheManagerEndedAndAnotherStarted", kOpenboxByHand,
+                   key_9_after_a_change_of_manager<Change::ended_and_openbox_next>},
+        BesideCase{"Key9AfterTheManagerWasKilled", kXfwm4ByHand,
+                   key_9_after_a_change_of_manager<Change::killed>},
+        BesideCase{"Key9AfterOpenboxReplacedIt", kXfwm4ByHand,
+                   key_9_after_a_change_of_manager<Change::openbox_replaces_it>},
         BesideCase{"ASignal", kOverASlowLink, a_signal},
         BesideCase{"MovedByTheUserItStays", kOverASlowLink, key_9_once_moved_by_the_user}),
     [](const auto& info) {

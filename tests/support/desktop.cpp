@@ -15,15 +15,18 @@
 namespace testing_support {
 namespace {
 
-// The shell command that starts the manager as a session does.
-std::string start_command(const std::string& manager, const std::string& home) {
-    if (manager == "xfwm4") return "exec dbus-run-session xfwm4 --compositor=off";
+// The shell command that starts the manager as a session does; replacing, it takes the screen
+// over from the manager that runs (openbox and xfwm4 take --replace).
+std::string start_command(const std::string& manager, const std::string& home,
+                          bool replacing = false) {
+    const std::string replace = replacing ? " --replace" : "";
+    if (manager == "xfwm4") return "exec dbus-run-session xfwm4 --compositor=off" + replace;
     if (manager == "i3") {
         const std::string config = home + "/i3.config";
         std::ofstream(config) << "# i3 config file (v4)\n";
         return "exec i3 -c " + config;
     }
-    return "exec " + manager;
+    return "exec " + manager + replace;
 }
 
 // The session a process belongs to, from its /proc entry (the field after the name in
@@ -40,10 +43,30 @@ pid_t session_of(const std::filesystem::path& entry) {
     return static_cast<pid_t>(session);
 }
 
+// Every process of the session but its leader.
+std::vector<pid_t> session_members(pid_t session) {
+    std::vector<pid_t> members;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid != session && session_of(entry.path()) == session) members.push_back(pid);
+    }
+    return members;
+}
+
+std::string command_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 }  // namespace
 
 Desktop::Desktop(const std::string& manager, int width, int height)
-    : server_(width, height), home_("desktop-" + manager) {
+    : manager_name_(manager), server_(width, height), home_("desktop-" + manager) {
     if (!server_.running() || home_.path().empty()) return;
     env_ = {"DISPLAY=" + server_.display(), "HOME=" + home_.path()};
     manager_ = std::make_unique<PtyProcess>(
@@ -53,15 +76,10 @@ Desktop::Desktop(const std::string& manager, int width, int height)
 }
 
 Desktop::~Desktop() {
+    for (const auto& started : replacements_)
+        for (const pid_t pid : session_members(started->pid())) kill(pid, SIGKILL);
     if (!manager_) return;
-    const pid_t session = manager_->pid();
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        if (pid != session && session_of(entry.path()) == session) kill(pid, SIGKILL);
-    }
+    for (const pid_t pid : session_members(manager_->pid())) kill(pid, SIGKILL);
 }
 
 bool Desktop::manager_running() const {
@@ -69,6 +87,20 @@ bool Desktop::manager_running() const {
     std::string pid, name, state;
     stat >> pid >> name >> state;
     return stat && state != "Z";
+}
+
+void Desktop::signal_manager(int signal) {
+    // xfwm4 runs below its session bus; the others are the session's leader.
+    pid_t pid = manager_->pid();
+    for (const pid_t member : session_members(pid))
+        if (command_of(member) == manager_name_) pid = member;
+    kill(pid, signal);
+}
+
+void Desktop::replace_manager(const std::string& manager) {
+    replacements_.push_back(std::make_unique<PtyProcess>(
+        std::vector<std::string>{"/bin/sh", "-c", start_command(manager, home_.path(), true)},
+        env_));
 }
 
 }  // namespace testing_support

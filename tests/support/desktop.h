@@ -33,12 +33,19 @@ class Desktop {
     PtyProcess& manager() { return *manager_; }
     // Whether the manager still runs: it has not crashed.
     bool manager_running() const;
+    // Sends the signal to the manager's own process (not to the bus beside xfwm4).
+    void signal_manager(int signal);
+    // Starts another manager that takes the screen over from the one running (--replace), or
+    // where none runs, takes it.
+    void replace_manager(const std::string& manager);
 
   private:
+    std::string manager_name_;
     Xvfb server_;
     TemporaryFolder home_;
     std::vector<std::string> env_;
     std::unique_ptr<PtyProcess> manager_;
+    std::vector<std::unique_ptr<PtyProcess>> replacements_;
     std::unique_ptr<X11Client> client_;
     bool ready_ = false;
 };

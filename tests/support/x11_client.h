@@ -47,6 +47,8 @@ class X11Client {
     // one before: their top-level windows (the frames a window manager put around them) in
     // the stacking order of the root's children.
     bool stacked_bottom_up(const std::vector<Window>& ids);
+    // Whether a window manager's frame holds the window.
+    bool framed(Window id) { return top_level(id) != id; }
     // Whether window a stands in front of window b.
     bool stacked_above(Window a, Window b) { return stacked_bottom_up({b, a}); }
     // The images of the window's icon (_NET_WM_ICON), as a taskbar reads them.
