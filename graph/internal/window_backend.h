@@ -31,7 +31,7 @@
 // 16. When the Window is destroyed, end, destroy the window and free what it holds; changes
 //     still pending are not shown.
 // 17. Never end the process on a failed request or a lost window system, nor wait on it
-//     without a bound; a lost one counts as closed.
+//     without a bound; a lost one counts as closed, a silent one is taken up when it answers.
 // 18. On a POSIX system, block every signal on the window thread but its own faults.
 // 19. describe(): put the picture in words, where the system has a place for them.
 //
@@ -76,8 +76,11 @@
 // connection) ends the process: the backend ignores the one, and after the other makes no
 // further call on the connection, not even to free it, and behaves as after the close
 // request. No call waits on the window system without a bound: one that has not moved for a
-// few seconds (on X11: read nothing, or not answered a round trip, for 3 s) counts as lost
-// (17).
+// few seconds (on X11: read nothing, or not answered a round trip, for 3 s) is sent nothing
+// more, as if the window were closed, until it answers again (another client had grabbed the
+// server, or it was stopped); then the window is painted anew from the canvas and shows the
+// drawing from then on. At the end the backend waits for a silent one within the same bound,
+// then leaves it as lost (17).
 //
 // The window's face (duties 4 and 8): the icon is made from choice.icon, resampled to each
 // size the system's taskbar and window lists pick from (X11: _NET_WM_ICON at 16 to 128
@@ -138,7 +141,7 @@ class Window {
     // after the call (as closely as the system's timer allows): the first change after a
     // flush starts a timer of the window thread's that calls flush() when it runs out, and a
     // flush before then stops it. With no window to show it in (not yet shown, closed, its
-    // server lost) the change is dropped. Duties 10 and 12.
+    // server lost or silent) the change is dropped. Duties 10 and 12.
     virtual void present(Rect changed, std::optional<std::uint8_t> fill) = 0;
     // The same for a change that painted only rows of one colour within the rectangle (a
     // filled ellipse): rows, from top to bottom, which a backend may draw without the pixels.

@@ -44,7 +44,7 @@ class WindowThread : public Window {
     // Creates and shows the window, sets shown, then serves the window until it goes.
     virtual void run(std::promise<bool>& shown) = 0;
     // Whether there is a window to show changes in: none before it is shown, after it was
-    // closed, or once its server is gone.
+    // closed, once its server is gone, or while it is silent.
     virtual bool showing() const = 0;
     // Has the window thread call flush() once the time has passed, unless stopped first.
     virtual void start_timer(std::chrono::nanoseconds after) = 0;

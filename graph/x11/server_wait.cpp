@@ -20,10 +20,8 @@ std::size_t unread(int fd) {
     return static_cast<std::size_t>(bytes);
 }
 
-Bool is_answer(Display*, XEvent* event, XPointer own) {
-    return event->type == ClientMessage && event->xclient.send_event &&
-           event->xclient.window == *reinterpret_cast<::Window*>(own) &&
-           event->xclient.message_type == None;
+Bool answers(Display*, XEvent* event, XPointer own) {
+    return is_answer(*event, *reinterpret_cast<::Window*>(own));
 }
 
 }  // namespace
@@ -67,10 +65,7 @@ bool ConnectionRoom::wait_for(std::size_t bytes) const {
     }
 }
 
-bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,
-                    const bool& connected) {
-    constexpr std::size_t kSendEventBytes = 44;
-    if (!room.wait_for(kSendEventBytes)) return false;
+void ask_for_answer(Display* display, ::Window own) {
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = own;
@@ -79,11 +74,22 @@ bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,
     // With no event mask the server gives the event to the window's creator: this client.
     XSendEvent(display, own, False, NoEventMask, &message);
     XFlush(display);
+}
+
+bool is_answer(const XEvent& event, ::Window own) {
+    return event.type == ClientMessage && event.xclient.send_event && event.xclient.window == own &&
+           event.xclient.message_type == None;
+}
+
+bool server_answers(Display* display, const ConnectionRoom& room, ::Window own,
+                    const bool& connected) {
+    constexpr std::size_t kSendEventBytes = 44;
+    if (!room.wait_for(kSendEventBytes)) return false;
+    ask_for_answer(display, own);
     const auto deadline = Clock::now() + kServerPatience;
     for (;;) {
         XEvent answer;
-        if (XCheckIfEvent(display, &answer, is_answer, reinterpret_cast<XPointer>(&own)))
-            return true;
+        if (XCheckIfEvent(display, &answer, answers, reinterpret_cast<XPointer>(&own))) return true;
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         const int left = milliseconds_until(deadline, Clock::now());
         if (left == 0 || poll(&connection, 1, left) <= 0) return false;

@@ -38,6 +38,12 @@ class ConnectionRoom {
     mutable std::atomic<std::size_t> known_room_{0};
 };
 
+// Sends the server a message for the window (one the connection created) that comes back to
+// this client once the server has handled every request before it, and flushes.
+void ask_for_answer(Display* display, ::Window own);
+// Whether the event is the server's answer to such a message.
+bool is_answer(const XEvent& event, ::Window own);
+
 // Whether the server answers a message sent to the window (one the connection created) within
 // kServerPatience: a round trip with a bound. It has then also handled every earlier request
 // and reported any error of theirs. Events that arrive meanwhile stay queued. connected: set

@@ -60,7 +60,9 @@ class X11Window final : public WindowThread {
     }
 
   private:
-    bool showing() const override { return os_.connected && os_.window != 0; }
+    bool showing() const override { return open() && !os_.stalled; }
+    // Whether the window is there, shown or waiting for its server.
+    bool open() const { return os_.connected && os_.window != 0; }
 
     void start_timer(std::chrono::nanoseconds after) override { set_timer(after); }
     void stop_timer() override { set_timer(std::chrono::nanoseconds(0)); }
@@ -71,18 +73,37 @@ class X11Window final : public WindowThread {
             for (const Rect& area : changes.as_pixels()) repaint(area);
             return;
         }
-        if (!send_changes(os_, *geometry_, canvas_.surface, changes)) return give_up_on_server();
+        if (!send_changes(os_, *geometry_, canvas_.surface, changes)) return stall();
         flush_requests();
         // The first picture has gone: the frame for the larger areas to come is made now, and
         // what its round trip read in is handed on as the flush hands it on.
         if (os_.connected && os_.sender->share_frame(canvas_.surface)) flush_requests();
     }
 
-    // A server that has not read for kServerPatience is taken for lost, as one that is gone:
-    // the window thread ends and the connection is left alone.
-    void give_up_on_server() {
-        os_.connected = false;
+    // A server that has not read for kServerPatience is busy (another client has grabbed it)
+    // or stopped: nothing more goes to it, and the window thread waits for it to read again,
+    // asks it then for an answer, and once that comes paints the window anew (resume). A
+    // server that is gone ends the window as before; one that is silent at the end is left.
+    void stall(bool answer_asked = false) {
+        if (!os_.connected) return;
+        os_.stalled = true;
+        os_.answer_asked = os_.answer_asked || answer_asked;
         wake();
+    }
+
+    // The server reads again: the answer it gives comes after every request sent before.
+    void ask_stalled_server() {
+        ask_for_answer(os_.display, os_.window);
+        os_.answer_asked = true;
+    }
+
+    // What was drawn or exposed meanwhile was dropped: the window is painted anew, and the
+    // terminal placed beside it as it now stands.
+    void resume() {
+        os_.stalled = false;
+        os_.answer_asked = false;
+        os_.placement_due = os_.terminal != 0;
+        repaint(canvas_.surface.bounds());
     }
 
     void run(std::promise<bool>& ready) override {
@@ -152,7 +173,11 @@ class X11Window final : public WindowThread {
     // a long run of drawing). Idle, nothing wakes it.
     void handle_events() {
         for (;;) {
-            pollfd fds[] = {{ConnectionNumber(os_.display), POLLIN, 0},
+            // A stalled server that has read again has room for the request asking it to
+            // answer: the kernel reports the room once it has read most of what waited.
+            const short server_events =
+                os_.stalled && !os_.answer_asked ? POLLIN | POLLOUT : POLLIN;
+            pollfd fds[] = {{ConnectionNumber(os_.display), server_events, 0},
                             {os_.wake[0], POLLIN, 0},
                             {os_.timer, POLLIN, 0}};
             poll(fds, 3, -1);
@@ -164,15 +189,20 @@ class X11Window final : public WindowThread {
             const bool due = read(os_.timer, &expired, sizeof expired) > 0;
             if (os_.stopping) break;
             // Everything written was flushed already: reading is all that is left to do.
-            while (showing() && XEventsQueued(os_.display, QueuedAfterReading) > 0) {
+            while (open() && XEventsQueued(os_.display, QueuedAfterReading) > 0) {
                 XEvent event;
                 XNextEvent(os_.display, &event);
                 handle(event);
             }
-            if (!showing()) break;
-            if (os_.placement_due &&
-                server_answers(os_.display, *os_.room, os_.window, os_.connected))
-                place_terminal();
+            if (!open()) break;
+            if (os_.stalled && !os_.answer_asked && (fds[0].revents & POLLOUT))
+                ask_stalled_server();
+            if (os_.placement_due && !os_.stalled) {
+                if (server_answers(os_.display, *os_.room, os_.window, os_.connected))
+                    place_terminal();
+                else
+                    stall(true);
+            }
             if (due) flush();
             // The placement's round trips read what came meanwhile (the exposure that follows
             // a new size).
@@ -185,6 +215,7 @@ class X11Window final : public WindowThread {
     // Repaints what was exposed, and all of a resampled window that changed its size; the
     // window manager's close request ends the window.
     void handle(const XEvent& event) {
+        if (os_.stalled && is_answer(event, os_.window)) return resume();
         if (os_.terminal_move.follow(event)) {
             // A new manager of the terminal moves it its own way.
             if (os_.terminal_move.manager_changed()) os_.placement_due = true;
@@ -247,13 +278,15 @@ class X11Window final : public WindowThread {
         place_terminal_beside(os_, *geometry_, canvas_.surface.bounds(), choice_.in_sight);
     }
 
-    // Sends a rectangle of the canvas again and flushes it to the server.
+    // Sends a rectangle of the canvas again and flushes it to the server; a stalled server
+    // gets all of it once it answers.
     void repaint(Rect area) {
+        if (os_.stalled) return;
         const Resample* r = geometry_->resample();
         const bool sent =
             r ? os_.sender->send(os_.gc, canvas_.surface, *r, area)
               : os_.room->wait_for(kImageBytes) && os_.sender->send(os_.gc, canvas_.surface, area);
-        if (!sent) return give_up_on_server();
+        if (!sent) return stall();
         flush_requests();
     }
 

@@ -18,7 +18,10 @@ namespace traktory {
 
 struct OsResources {
     Display* display = nullptr;
-    bool connected = false;  // false once the server is gone or has stopped answering
+    bool connected = false;  // false once the server is gone, or stays silent at the end
+    // The server has not read or answered for kServerPatience (grabbed by another client,
+    // stopped): nothing is sent until it answers the message asked, if asked yet.
+    bool stalled = false, answer_asked = false;
     ::Window window = 0;
     int width = 0, height = 0;  // the window's, as the server last reported them
     GC gc = nullptr;

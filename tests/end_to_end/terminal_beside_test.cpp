@@ -13,6 +13,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graph/internal/window_backend.h"
@@ -301,6 +302,41 @@ void a_signal_after_a_change_of_manager(OnADesktop& d) {
     EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
 }
 
+// Another client holds the server for longer than the program's patience (3 s) during a
+// race, which has more to send meanwhile than the connection holds.
+void grab_the_server_during_a_race(OnADesktop& d) {
+    ASSERT_TRUE(d.type("3"));
+    d.client().grab_server();
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+}
+
+// Once the server is free again, the window shows the race to its end, and key 9 puts the
+// terminal back.
+void key_9_after_a_grab_of_the_server(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    grab_the_server_during_a_race(d);
+    d.client().ungrab_server();
+    EXPECT_TRUE(d.xterm().wait_for([&] {
+        return !text_in_window(result_rows(d.client(), *d.shown_, d.screen_), d.shown_->width)
+                    .empty();
+    })) << "the window shows no result";
+    ASSERT_TRUE(d.type("9"));
+    EXPECT_TRUE(d.xterm().wait_for([&] { return !d.client().window_exists(d.window_); }));
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+}
+
+// A signal while the server is held, which lets it go at once: the program waits for it
+// within its patience, and the terminal goes back.
+void a_signal_during_a_grab_of_the_server(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    const long pid = d.client().pid_of(d.window_);
+    ASSERT_GT(pid, 0);
+    grab_the_server_during_a_race(d);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    d.client().ungrab_server();
+    EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
+}
+
 struct BesideCase {
     const char* name;
     Arrangement arrangement;
@@ -358,6 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
                    key_9_after_a_change_of_manager<Change::killed>},
         BesideCase{"Key9AfterOpenboxReplacedIt", kXfwm4ByHand,
                    key_9_after_a_change_of_manager<Change::openbox_replaces_it>},
+        BesideCase{"Key9AfterAGrabOfTheServer", kOpenboxByHand, key_9_after_a_grab_of_the_server},
+        BesideCase{"ASignalDuringAGrabOfTheServer", kOpenboxByHand,
+                   a_signal_during_a_grab_of_the_server},
         BesideCase{"ASignal", kOverASlowLink, a_signal},
         BesideCase{"MovedByTheUserItStays", kOverASlowLink, key_9_once_moved_by_the_user}),
     [](const auto& info) {

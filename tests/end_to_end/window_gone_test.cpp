@@ -3,7 +3,9 @@
 // SIGSTOP). The program does not end by itself, draws on into the backing image, its menu
 // works and key 9 ends it normally; the drawing library alone, in the graph driver, draws on
 // the same way. The program never waits on a stopped server without a bound: one that goes
-// on within the program's patience (3 s) just catches up; one that does not counts as lost.
+// on within the program's patience (3 s) just catches up; one that stays stopped longer is
+// sent nothing more until it goes on, and then shows the picture as it is drawn from then on;
+// one stopped at the end is left after the patience.
 // The connection to a server that is gone is left alone, and is not lost memory.
 
 #include <gtest/gtest.h>
@@ -77,6 +79,14 @@ void stop_server_briefly(Program& program, bool during_race) {
     program.continue_server();
 }
 
+// A server stopped for longer than the program's patience, during a race, which meanwhile
+// has more to send than the connection holds.
+void stop_server_a_while(Program& program, bool) {
+    program.stop_server();
+    std::this_thread::sleep_for(milliseconds(4000));
+    program.continue_server();
+}
+
 void menu_goes_on(Program& program, bool) {
     ASSERT_TRUE(program.wait_for_menu() && program.press("1234") && program.answers_wrong_key("5"));
 }
@@ -138,6 +148,7 @@ void quits_with_the_server_stopped(Program& program) {
 constexpr Way kClosed{close_window, menu_goes_on, quits};
 constexpr Way kServerKilled{kill_server, menu_goes_on_and_on, quits};
 constexpr Way kServerStoppedBriefly{stop_server_briefly, window_catches_up, quits};
+constexpr Way kServerStoppedAWhile{stop_server_a_while, window_catches_up, quits};
 constexpr Way kServerStoppedForGood{stop_server, menu_goes_on_without_the_window,
                                     quits_with_the_server_stopped};
 
@@ -156,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneCase{"ServerKilledDuringARace", {}, true, kServerKilled},
                       GoneCase{"ServerStoppedBrieflyAtTheMenu", {}, false, kServerStoppedBriefly},
                       GoneCase{"ServerStoppedBrieflyDuringARace", {}, true, kServerStoppedBriefly},
+                      GoneCase{"ServerStoppedAWhileDuringARace", {}, true, kServerStoppedAWhile},
                       GoneCase{"ServerStoppedForGoodAtTheMenu", {}, false, kServerStoppedForGood},
                       GoneCase{"ServerStoppedForGoodDuringARace", {}, true, kServerStoppedForGood}),
     [](const auto& info) { return std::string(info.param.name); });

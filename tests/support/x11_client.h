@@ -72,6 +72,16 @@ class X11Client {
     void ask_manager_to_close(Window id);
     // Asks the window manager to move the window's frame there, as a pager does for its user.
     void move(Window id, int frame_x, int frame_y);
+    // Takes the server for this client alone, as a screenshot tool or a window manager's
+    // move may: until ungrab_server(), the server serves no other client.
+    void grab_server() {
+        XGrabServer(display_);
+        XSync(display_, False);
+    }
+    void ungrab_server() {
+        XUngrabServer(display_);
+        XSync(display_, False);
+    }
     // Gives the keyboard focus to the root window, as where no window has it.
     void focus_root();
     // The window manager's own check window (_NET_SUPPORTING_WM_CHECK), or 0.
