@@ -20,7 +20,8 @@ case "${1:-}" in
     test)
         packages="$build $web git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
 xvfb x11-utils openbox fluxbox icewm xfwm4 i3-wm dbus-daemon xterm rxvt-unicode stterm tmux \
-xdotool locales clang libclang-rt-dev g++-mingw-w64-x86-64 wine wine64 valgrind libsdl2-dev" ;;
+tigervnc-standalone-server x11-xserver-utils xdotool locales clang libclang-rt-dev g++-mingw-w64-x86-64 \
+wine wine64 valgrind libsdl2-dev" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
     web) packages=$web ;;

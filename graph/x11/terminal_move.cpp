@@ -170,7 +170,7 @@ TerminalMove::Point TerminalMove::frame_at(Point client) const {
 }
 
 bool TerminalMove::taken_over_by_user() const {
-    return resized_ || (placed_ && !awaiting_ && !managers_doing_ && now_ != *placed_);
+    return resized_ || (placed_ && !awaiting_ && !managers_moves() && now_ != *placed_);
 }
 
 // Until the window manager answers a request, the terminal stands where it stood or where
@@ -223,6 +223,7 @@ void TerminalMove::place(Display* display, const Content& on_screen, const Rect&
     before_asking_ = now_;
     awaiting_ = true;
     managers_doing_ = false;
+    screen_changed_ = false;
     note_whether_restorable();
     move(display, *asked_);
 }
@@ -237,7 +238,10 @@ void TerminalMove::managers_doing() {
 bool TerminalMove::follow(const XEvent& event) {
     if (event.type == ConfigureNotify &&
         event.xconfigure.window == DefaultRootWindow(event.xconfigure.display)) {
-        if (terminal_ != 0) managers_doing();
+        if (terminal_ != 0) {
+            screen_changed_ = true;
+            route_due_ = true;
+        }
         return true;
     }
     if (terminal_ == 0) return false;
@@ -277,14 +281,14 @@ bool TerminalMove::follow(const XEvent& event) {
     if (!c.send_event) {
         border_ = c.border_width;
         if (c.width != width_ || c.height != height_) {
-            resized_ = resized_ || (asked_.has_value() && !managers_doing_);
+            resized_ = resized_ || (asked_.has_value() && !managers_moves());
             width_ = c.width;
             height_ = c.height;
         }
     }
     if (c.send_event || !reparented_) {
         now_ = {c.x + c.border_width, c.y + c.border_width};
-        if (managers_doing_) {
+        if (managers_moves()) {
             if (asked_) placed_ = now_;
             // A manager's own event says where it has put the terminal: that is settled.
             managers_doing_ = !(c.send_event && reparented_);

@@ -53,6 +53,7 @@ class TerminalMove {
     void settle_route(Display* display);
     void lay_out_abrupt_put_back(Display* display) const;
     void managers_doing();
+    bool managers_moves() const { return managers_doing_ || screen_changed_; }
     bool taken_over_by_user() const;
     bool restorable() const;
     void note_whether_restorable();
@@ -73,9 +74,11 @@ class TerminalMove {
     Point before_asking_;
     bool awaiting_ = false;
     std::optional<Point> placed_;  // where the window manager put it for the program
-    // A manager that takes the terminal over or lets it go, or pulls it onto a screen that
-    // has changed its size, moves it: those moves are not the user's.
-    bool managers_doing_ = false;
+    // A manager that takes the terminal over or lets it go moves it, until its own event says
+    // where it has put it; one that pulls it onto a screen that has changed its size moves it
+    // (xfwm4 in steps), until the program next asks for a place: those moves are not the
+    // user's.
+    bool managers_doing_ = false, screen_changed_ = false;
     bool resized_ = false;  // by the user, or by the terminal itself
 };
 

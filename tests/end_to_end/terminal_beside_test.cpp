@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,6 +102,7 @@ struct Arrangement {
     int width, height;
     bool by_launcher;  // xterm -e traktory, as the desktop entry starts it; else typed in a shell
     bool slow_link = false;  // the program's connection through a relay, kSlowLink each way
+    bool resizable = false;  // on a screen whose size RandR changes
 };
 
 constexpr std::chrono::milliseconds kSlowLink{150};
@@ -108,7 +110,7 @@ constexpr std::chrono::milliseconds kSlowLink{150};
 void PrintTo(const Arrangement& a, std::ostream* out) {
     *out << a.manager << " at " << a.width << "x" << a.height
          << (a.by_launcher ? ", by a launcher" : ", by hand")
-         << (a.slow_link ? ", over a slow link" : "");
+         << (a.slow_link ? ", over a slow link" : "") << (a.resizable ? ", resizable" : "");
 }
 
 // The desktop with the program started from its terminal, shown and settled.
@@ -117,7 +119,7 @@ class OnADesktop {
     // Starts the program from an 80 x 24 xterm on the desktop, after a first xterm has shown
     // where the manager puts a new one; waits until the track shows as drawn.
     void start(const Arrangement& a) {
-        desktop_ = std::make_unique<Desktop>(a.manager, a.width, a.height);
+        desktop_ = std::make_unique<Desktop>(a.manager, a.width, a.height, a.resizable);
         ASSERT_TRUE(desktop_->ready());
         screen_ = {0, 0, a.width - 1, a.height - 1};
         X11Client& client = desktop_->client();
@@ -337,6 +339,29 @@ void a_signal_during_a_grab_of_the_server(OnADesktop& d) {
     EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
 }
 
+// The screen shrinks (RandR) so far that the manager pulls the terminal, standing aside, back
+// onto it: that is not the user's move. At the end the terminal goes back to the row it stood
+// on, as near its column as the narrower screen lets the manager put it.
+void key_9_after_the_screen_shrank(OnADesktop& d) {
+    ASSERT_NO_FATAL_FAILURE(stands_aside(d));
+    const auto aside = d.client().place(d.terminal_.id);
+    ASSERT_TRUE(aside);
+    const std::string display = d.desktop_->display();
+    // xrandr complains that the output's mode no longer fits, and shrinks the screen.
+    (void)std::system(("DISPLAY=" + display + " xrandr --fb 420x400 2>/dev/null").c_str());
+    ASSERT_TRUE(d.xterm().wait_for([&] {
+        const auto now = d.client().place(d.terminal_.id);
+        return now && now->x < aside->x;
+    })) << "the manager left it off the screen";
+    ASSERT_TRUE(xdotool(display, "windowfocus --sync " + std::to_string(d.terminal_.id)));
+    ASSERT_TRUE(d.type("9"));
+    EXPECT_TRUE(d.xterm().wait_for([&] { return !d.client().window_exists(d.window_); }));
+    EXPECT_TRUE(d.xterm().wait_for([&] {
+        const auto now = d.client().place(d.terminal_.id);
+        return now && now->y == d.stood_->y;
+    })) << d.stood_and_stands();
+}
+
 struct BesideCase {
     const char* name;
     Arrangement arrangement;
@@ -353,6 +378,9 @@ class TerminalBeside : public ::testing::TestWithParam<BesideCase>, public OnADe
 TEST_P(TerminalBeside, LeavesTheRaceInSightAndGoesBackUnlessTheUserMovedIt) {
     const auto& c = GetParam();
     REQUIRE_PROGRAMS("Xvfb", c.arrangement.manager, "dbus-run-session", "xterm", "xdotool");
+    if (c.arrangement.resizable) {
+        REQUIRE_PROGRAMS("Xvnc", "xrandr");
+    }
     start(c.arrangement);
     if (HasFatalFailure()) return;
     c.way_out(*this);
@@ -397,6 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
         BesideCase{"Key9AfterAGrabOfTheServer", kOpenboxByHand, key_9_after_a_grab_of_the_server},
         BesideCase{"ASignalDuringAGrabOfTheServer", kOpenboxByHand,
                    a_signal_during_a_grab_of_the_server},
+        BesideCase{"Key9AfterTheScreenShrank",
+                   {"openbox", 1366, 768, false, false, true},
+                   key_9_after_the_screen_shrank},
+        BesideCase{"Key9AfterTheScreenShrank",
+                   {"xfwm4", 1366, 768, false, false, true},
+                   key_9_after_the_screen_shrank},
         BesideCase{"ASignal", kOverASlowLink, a_signal},
         BesideCase{"MovedByTheUserItStays", kOverASlowLink, key_9_once_moved_by_the_user}),
     [](const auto& info) {

@@ -65,8 +65,10 @@ std::string command_of(pid_t pid) {
 
 }  // namespace
 
-Desktop::Desktop(const std::string& manager, int width, int height)
-    : manager_name_(manager), server_(width, height), home_("desktop-" + manager) {
+Desktop::Desktop(const std::string& manager, int width, int height, bool resizable)
+    : manager_name_(manager),
+      server_(resizable ? Xvfb(Xvfb::Resizable{}, width, height) : Xvfb(width, height)),
+      home_("desktop-" + manager) {
     if (!server_.running() || home_.path().empty()) return;
     env_ = {"DISPLAY=" + server_.display(), "HOME=" + home_.path()};
     manager_ = std::make_unique<PtyProcess>(

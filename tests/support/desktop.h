@@ -17,7 +17,8 @@ namespace testing_support {
 
 class Desktop {
   public:
-    Desktop(const std::string& manager, int width, int height);
+    // resizable: on a screen whose size RandR changes (see Xvfb).
+    Desktop(const std::string& manager, int width, int height, bool resizable = false);
     // Ends the manager with every process of the session it leads: xfwm4's session bus and
     // the buses that one starts outlive the manager otherwise.
     ~Desktop();

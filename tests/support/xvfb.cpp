@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/patience.h"
 
@@ -50,21 +51,32 @@ bool may_make_user_namespaces() {
 
 Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int depth,
            const std::vector<std::string>& launcher) {
-    int channel[2];
-    if (pipe(channel) != 0) return;
     const std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    std::vector<std::string> args = launcher;
+    args.insert(args.end(), {"Xvfb", "-displayfd", "{fd}", "-screen", "0", screen, "-nolisten",
+                             "tcp", "-noreset"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    start(std::move(args));
+}
+
+Xvfb::Xvfb(Resizable, int width, int height) {
+    start({"Xvnc", "-displayfd", "{fd}", "-geometry",
+           std::to_string(width) + "x" + std::to_string(height), "-depth", "24", "-SecurityTypes",
+           "None", "-rfbport", "-1", "-nolisten", "tcp", "-noreset"});
+}
+
+void Xvfb::start(std::vector<std::string> args) {
+    int channel[2];
+    if (pipe(channel) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
         close(channel[0]);
         // Xvfb tells of every display number it finds taken; only the one it gets matters.
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
-        const std::string fd = std::to_string(channel[1]);
-        std::vector<std::string> args = launcher;
-        args.insert(args.end(), {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten",
-                                 "tcp", "-noreset"});
-        args.insert(args.end(), extra.begin(), extra.end());
+        for (auto& a : args)
+            if (a == "{fd}") a = std::to_string(channel[1]);
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());

@@ -19,6 +19,10 @@ class Xvfb {
     // own process, with its arguments before the server's name ({"unshare", "--ipc"}).
     Xvfb(int width, int height, const std::vector<std::string>& extra = {}, int depth = 24,
          const std::vector<std::string>& launcher = {});
+    // A screen whose size RandR changes (xrandr --fb), which Xvfb's is not: TigerVNC's Xvnc,
+    // serving no viewer.
+    struct Resizable {};
+    Xvfb(Resizable, int width, int height);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -29,6 +33,9 @@ class Xvfb {
     void kill_server();
 
   private:
+    // Starts the server of the arguments (the display's descriptor in place of "{fd}").
+    void start(std::vector<std::string> args);
+
     pid_t pid_ = -1;
     std::string display_;
 };
