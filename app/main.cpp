@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
          .width = options.width.value_or(0),
          .height = options.height.value_or(0),
          .icon = traktory::draw_icon(),
-         .in_sight = {.keep_clear = {track_area()}, .never_cover = {result_text_area()}}});
+         .in_sight = {.keep_clear = {track_area()}, .never_cover = {result_text_area()}},
+         .system = options.window_system});
     Randomize();
     DetectGraph(GD, GM);
     InitGraph(GD, GM, "");

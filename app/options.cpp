@@ -39,10 +39,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
     // The desktop's scale where it is a usable number; anything else there is ignored, as
     // GTK programs ignore it.
     if (gdk_scale)
-        if (const auto scale = number(gdk_scale, 1, kMaxScale)) {
-            options.scale = *scale;
-            options.scale_from_desktop = true;
-        }
+        if (const auto scale = number(gdk_scale, 1, kMaxScale)) options.scale = *scale;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -51,7 +48,7 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
         }
-        const bool takes_value = arg == "--scale" || arg == "--size";
+        const bool takes_value = arg == "--scale" || arg == "--size" || arg == "--window";
         if (takes_value && !value) {
             if (i + 1 == args.size()) {
                 parsed.error = std::string(arg) + " needs a value";
@@ -78,6 +75,15 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
                     "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not " + quoted(*value);
                 return parsed;
             }
+        } else if (arg == "--window") {
+            if (*value == "x11") {
+                options.window_system = traktory::WindowSystem::x11;
+            } else if (*value == "wayland") {
+                options.window_system = traktory::WindowSystem::wayland;
+            } else {
+                parsed.error = "--window needs x11 or wayland, not " + quoted(*value);
+                return parsed;
+            }
         } else if (arg.starts_with("-")) {
             parsed.error = "unknown option " + quoted(args[i]);
             return parsed;
@@ -101,7 +107,8 @@ ParsedOptions parse_options(std::span<const std::string_view> args, const char* 
 }
 
 std::string usage_line() {
-    return "usage: traktory [--size WIDTHxHEIGHT] [--scale N] [--help] [--version]";
+    return "usage: traktory [--size WIDTHxHEIGHT] [--scale N] [--window x11|wayland]\n"
+           "                [--help] [--version]";
 }
 
 std::string help_text() {
@@ -114,6 +121,10 @@ std::string help_text() {
            "                       of the largest window the screen allows\n"
            "  --scale N            show each pixel as N x N screen pixels (1 to 8), for\n"
            "                       high-resolution screens; the default is GDK_SCALE or 1\n"
+           "                       on X11, the screen's own scale on Wayland\n"
+           "  --window x11|wayland on Linux, the window system to open the window on; the\n"
+           "                       default is Wayland where a compositor runs and the\n"
+           "                       terminal is not an X client, else X11\n"
            "  --help               show this help and end\n"
            "  --version            show the version and end\n";
 }

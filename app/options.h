@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "graph/graph.h"
+
 struct Options {
-    int scale = 1;                    // each surface pixel shown as scale x scale screen pixels
-    bool scale_from_desktop = false;  // GDK_SCALE's, not --scale's
-    std::optional<int> width;         // a normal window of this client size, not the largest
+    int scale = 1;                   // each surface pixel shown as scale x scale screen pixels
+    bool scale_from_desktop = true;  // GDK_SCALE's or the desktop's own, not --scale's
+    std::optional<int> width;        // a normal window of this client size, not the largest
     std::optional<int> height;
+    traktory::WindowSystem window_system = traktory::WindowSystem::any;  // --window's
     bool help = false;
     bool version = false;
 };
@@ -28,7 +31,7 @@ constexpr int kMaxScale = 8;
 // which --scale overrides.
 ParsedOptions parse_options(std::span<const std::string_view> args, const char* gdk_scale);
 
-// "usage: traktory [options]", one line.
+// "usage: traktory [options]", in two lines that fit a terminal's 80 columns.
 std::string usage_line();
 // The usage line and what each option does.
 std::string help_text();

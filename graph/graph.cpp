@@ -115,9 +115,9 @@ namespace {
 // Which window the desktop offers the larger picture in. A detection without the thread or the
 // memory it needs (under a low ulimit -v, say) picks the maximized one, whose opening then says
 // what was missing.
-WindowMode detected_mode() {
+WindowMode detected_mode(const WindowChoice& choice) {
     try {
-        return detect_window_mode();
+        return detect_window_mode(choice);
     } catch (const std::exception&) {
         return WindowMode::maximized;
     }
@@ -127,7 +127,8 @@ WindowMode detected_mode() {
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
     driver = kDriver;
-    const WindowMode detected = session.choice.width > 0 ? WindowMode::chosen : detected_mode();
+    const WindowMode detected =
+        session.choice.width > 0 ? WindowMode::chosen : detected_mode(session.choice);
     mode = static_cast<std::int16_t>(detected);
 }
 

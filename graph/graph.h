@@ -34,12 +34,17 @@ struct Content {
     std::vector<Rect> keep_clear, never_cover;
 };
 
+// The window system the window goes to, where the system has more than one (Linux: X11 and
+// Wayland): the one the desktop and the terminal suggest, or the one the user named.
+enum class WindowSystem : std::uint8_t { any, x11, wayland };
+
 // How InitGraph is to open the window, chosen on the command line: each surface pixel shown
 // as a scale x scale block of screen pixels, and a normal window whose client area is
 // width x height instead of the largest window the screen allows (0 x 0); and the drawing
 // the window's icon is made from (none when empty). A scale that is the desktop's, not the
 // user's, is lowered as far as needed for the surface to hold the picture the program draws
-// (picture_width x picture_height), where the window allows. in_sight: what the terminal is
+// (picture_width x picture_height), where the window allows; on Wayland the desktop's scale
+// is the output's. system: where the window goes. in_sight: what the terminal is
 // moved off, in the surface's pixels; a right edge past the surface's runs to its edge.
 struct WindowChoice {
     int scale = 1;
@@ -48,6 +53,7 @@ struct WindowChoice {
     int width = 0, height = 0;
     Surface icon;
     Content in_sight;
+    WindowSystem system = WindowSystem::any;
 };
 void choose_window(const WindowChoice& chosen);
 // The picture in words, for those who cannot see it: label, what it shows as a whole, and

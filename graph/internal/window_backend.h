@@ -1,7 +1,9 @@
 #pragma once
 
 // What a window backend must do. One backend per system (x11/, win32/, web/), picked by the
-// build, provides the two functions at the end of this file and the Window they return;
+// build, provides the two functions at the end of this file and the Window they return; on
+// Linux two (x11/, wayland/) provide their own, and internal/linux_windows.cpp provides these
+// two over them, picking one for the run (linux_window_systems.h);
 // null/, the least backend that keeps the contract, has no window and serves the unit tests.
 // graph.cpp calls them; everything the drawing API promises about the window rests on what
 // is written here. A new backend is a folder of graph/ (which tests/scripts/check_layers.sh
@@ -182,9 +184,10 @@ class Window {
 // open_window. X11 takes the maximized window where a window manager runs (and where no
 // display opens: open_window then says why); the connection it opens to ask is kept for
 // open_window, so that the server is not left without clients, and resetting, in between.
-// Windows compares the two client areas. A web page has only its viewport: maximized.
-// Duty 1.
-WindowMode detect_window_mode();
+// Windows compares the two client areas. A web page has only its viewport: maximized. On Linux
+// the window system for the run is settled here (choice.system), or in open_window where
+// DetectGraph was not called; Wayland's window is maximized. Duty 1.
+WindowMode detect_window_mode(const WindowChoice& choice);
 
 // Starts the window thread, which opens the window in the mode (the choice: the size of a
 // chosen window, and the scale), sizes the canvas to its client area divided by the scale

@@ -64,7 +64,7 @@ void close_null_window() {
     screen.pending.clear();
 }
 
-WindowMode detect_window_mode() {
+WindowMode detect_window_mode(const WindowChoice& /*choice*/) {
     return screen.detected;
 }
 

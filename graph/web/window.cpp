@@ -221,7 +221,7 @@ bool memory_holds(int width, int height) {
 }  // namespace
 
 // The page's viewport is its screen: there is no framed window to compare with.
-WindowMode detect_window_mode() {
+WindowMode detect_window_mode(const WindowChoice& /*choice*/) {
     return WindowMode::maximized;
 }
 

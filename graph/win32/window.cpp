@@ -312,7 +312,7 @@ class Win32Window final : public WindowThread {
 }  // namespace
 
 // The maximized window's client area against a framed window as large as the screen.
-WindowMode detect_window_mode() {
+WindowMode detect_window_mode(const WindowChoice& /*choice*/) {
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int caption = GetSystemMetrics(SM_CYCAPTION);

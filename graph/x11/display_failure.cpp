@@ -157,8 +157,4 @@ OpenedDisplay open_display() {
     }
 }
 
-std::string window_creation_failure(std::string_view why) {
-    return "traktory: " + std::string(why) + "\nWindow creation failed";
-}
-
 }  // namespace traktory

@@ -21,8 +21,4 @@ struct OpenedDisplay {
 // therefore asked again for a moment before that counts.
 OpenedDisplay open_display();
 
-// What the program says when it has no window, and why: the reason in one line, then the
-// words a failed window creation always ends with.
-std::string window_creation_failure(std::string_view why);
-
 }  // namespace traktory

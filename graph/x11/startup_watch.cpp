@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "graph/x11/display_failure.h"
+#include "graph/internal/window_failure.h"
 #include "runtime/signal_free_thread.h"
 #include "runtime/system.h"
 

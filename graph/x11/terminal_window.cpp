@@ -11,16 +11,24 @@
 #include "graph/x11/window_manager.h"
 
 namespace traktory {
-namespace {
 
-// The window WINDOWID names, in decimal as terminals write it (0x... is taken as well).
-::Window window_from_environment() {
+::Window terminal_named_by_environment() {
     const char* id = std::getenv("WINDOWID");
     if (!id || !*id) return 0;
     char* end = nullptr;
     const unsigned long value = std::strtoul(id, &end, 0);
     return *end == '\0' ? value : 0;
 }
+
+bool window_exists(Display* display, ::Window window) {
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes attributes;
+    const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
+    XSetErrorHandler(previous);
+    return exists;
+}
+
+namespace {
 
 // The window with the keyboard focus, unless the focus is on no window in particular.
 ::Window focused_window(Display* display) {
@@ -148,7 +156,7 @@ void stack_in_front(Display* display, ::Window front, ::Window behind) {
 ::Window terminal_window(Display* display, ::Window own) {
     // A window that no longer exists fails the calls above; the backend's handler ignores the
     // error.
-    const ::Window named = terminal_client(display, window_from_environment(), own);
+    const ::Window named = terminal_client(display, terminal_named_by_environment(), own);
     if (named != 0 && belongs_to_an_ancestor(display, named)) return named;
     return terminal_client(display, focused_window(display), own);
 }

@@ -7,6 +7,12 @@
 
 namespace traktory {
 
+// The window WINDOWID names, in decimal as terminals write it (0x... is taken as well); 0
+// where it names none.
+::Window terminal_named_by_environment();
+// Whether the window is one of the server's: WINDOWID may be stale, or of another server.
+bool window_exists(Display* display, ::Window window);
+
 // The terminal's client window, found as terminal programs find it: the window that WINDOWID
 // names (xterm, rxvt, st, kitty, alacritty and konsole set it) where it belongs to one of the
 // program's ancestors (see own_terminal.h), else the one with the keyboard focus. Only a

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "graph/internal/changed_areas.h"
+#include "graph/internal/linux_window_systems.h"
+#include "graph/internal/window_failure.h"
 #include "graph/internal/window_geometry.h"
 #include "graph/internal/window_thread.h"
 #include "graph/x11/changes_sent.h"
@@ -347,7 +349,7 @@ class X11Window final : public WindowThread {
 
 }  // namespace
 
-WindowMode detect_window_mode() {
+WindowMode detect_x11_window_mode() {
     const StartupWatch watch(kStartupPatience);
     Display* display = connection_for_detection();
     if (!display) return WindowMode::maximized;
@@ -355,7 +357,17 @@ WindowMode detect_window_mode() {
     return window_manager_running(display) ? WindowMode::maximized : WindowMode::screen;
 }
 
-std::unique_ptr<Window> open_window(WindowMode mode, const WindowChoice& choice, Canvas& canvas) {
+bool x11_terminal_found() {
+    if (!terminal_named_by_environment()) return false;
+    const StartupWatch watch(kStartupPatience);
+    Display* display = connection_for_detection();
+    if (!display) return false;
+    StartupWatch::follow(display);
+    return window_exists(display, terminal_named_by_environment());
+}
+
+std::unique_ptr<Window> open_x11_window(WindowMode mode, const WindowChoice& choice,
+                                        Canvas& canvas) {
     give_back(Taken::terminal_place, {.at_once = put_terminal_back_at_once});
     return started(std::make_unique<X11Window>(mode, choice, canvas));
 }

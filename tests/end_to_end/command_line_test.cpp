@@ -22,7 +22,9 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithZero) {
     const auto [help, help_code] = shell("$T --help 2>/dev/null");
     EXPECT_EQ(help_code, 0);
     EXPECT_EQ(
-        help.rfind("usage: traktory [--size WIDTHxHEIGHT] [--scale N] [--help] [--version]\n", 0),
+        help.rfind("usage: traktory [--size WIDTHxHEIGHT] [--scale N] [--window x11|wayland]\n"
+                   "                [--help] [--version]\n",
+                   0),
         0u)
         << help;
     EXPECT_NE(help.find("--scale N"), std::string::npos);
@@ -67,7 +69,8 @@ TEST(CommandLine, AMistakeIsOneLineAndTheUsageOnStandardErrorWithCodeTwo) {
         EXPECT_EQ(code, 2) << args;
         EXPECT_EQ(text.rfind("traktory: ", 0), 0u) << text;
         EXPECT_NE(text.find("\nusage: traktory "), std::string::npos) << text;
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+        // The mistake, and the usage in two lines of a terminal's width.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
         // Nothing on standard output.
         EXPECT_EQ(shell(std::string("$T ") + args + " 2>/dev/null").first.find_first_not_of('\n'),
                   std::string::npos)

@@ -1,5 +1,6 @@
-// No display to open: the program, and the drawing library alone in the graph driver, say
-// why, then the library's lines, and end with code 1 before any menu.
+// No display to open, and no Wayland compositor: the program, and the drawing library alone
+// in the graph driver, say why for each, then the library's lines, and end with code 1
+// before any menu.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,13 @@ class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, SaysWhyThenTheLibrarysLinesAndEndsWithCodeOne) {
     const auto& c = GetParam();
-    PtyProcess p({c.binary}, {c.display});
+    PtyProcess p({c.binary}, {c.display, "WAYLAND_DISPLAY="});
     const auto status = p.wait_exit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 1);
     EXPECT_EQ(p.screen().text(),
-              std::string(c.why) +
+              "traktory: no Wayland compositor (WAYLAND_DISPLAY is not set)\n" +
+                  std::string(c.why) +
                   "\nWindow creation failed\n"
                   "Error: Not in graphics mode (use InitGraph and test GraphResult "
                   "afterwards)\n");

@@ -139,7 +139,8 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;
     PtyProcess p(shell(c.before_program, c.launcher, c.arguments),
-                 with_more({"DISPLAY=" + display, "XAUTHORITY=/nonexistent"}, server.env));
+                 with_more({"DISPLAY=" + display, "XAUTHORITY=/nonexistent", "WAYLAND_DISPLAY="},
+                           server.env));
     const auto start = std::chrono::steady_clock::now();
     const auto status = p.wait_exit();
     ASSERT_FALSE(status.timed_out) << p.screen().text();
@@ -149,7 +150,11 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     if (const auto at = why.find("%s"); at != std::string::npos) why.replace(at, 2, display);
     std::string lines = p.output();
     std::erase(lines, '\r');
-    const std::string said = "traktory: " + why + "\n" + c.after;
+    // The compositor that is not there either is named first.
+    const std::string said =
+        "traktory: no Wayland compositor (WAYLAND_DISPLAY is not set)\n"
+        "traktory: " +
+        why + "\n" + c.after;
     EXPECT_NE(lines.find(said), std::string::npos) << lines;
     // Nothing else said, by the program or by Xlib.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'),

@@ -49,7 +49,16 @@ TEST(Options, TellTheDesktopsScaleFromTheUsers) {
     EXPECT_TRUE(parse({"--size", "7x600"}, "8").options.scale_from_desktop);
     EXPECT_EQ(parse({"--size", "7x600"}, "8").error, "");
     EXPECT_FALSE(parse({"--scale", "2"}, "3").options.scale_from_desktop);
-    EXPECT_FALSE(parse({}, "huge").options.scale_from_desktop);
+    // A scale nobody chose is the desktop's too: on Wayland the output's.
+    EXPECT_TRUE(parse({}, "huge").options.scale_from_desktop);
+    EXPECT_TRUE(parse({}).options.scale_from_desktop);
+}
+
+TEST(Options, NameTheWindowSystem) {
+    using traktory::WindowSystem;
+    EXPECT_EQ(parse({}).options.window_system, WindowSystem::any);
+    EXPECT_EQ(parse({"--window", "x11"}).options.window_system, WindowSystem::x11);
+    EXPECT_EQ(parse({"--window=wayland"}).options.window_system, WindowSystem::wayland);
 }
 
 TEST(Options, NameWhatIsWrongInOneLine) {
@@ -71,6 +80,8 @@ TEST(Options, NameWhatIsWrongInOneLine) {
          "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"40000x768\""},
         {{"--size", "-5x7"}, "--size needs WIDTHxHEIGHT in pixels, such as 1366x768, not \"-5x7\""},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--window"}, "--window needs a value"},
+        {{"--window", "X11"}, "--window needs x11 or wayland, not \"X11\""},
         {{"--size", "1x1", "--scale", "2"}, "--size 1x1 is smaller than one block of --scale 2"},
         {{"--scale=8", "--size=7x600"}, "--size 7x600 is smaller than one block of --scale 8"},
     };

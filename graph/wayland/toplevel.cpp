@@ -1,0 +1,59 @@
+#include "graph/wayland/toplevel.h"
+
+#include <xdg-shell-client-protocol.h>
+#include "graph/internal/window_backend.h"
+
+namespace traktory {
+
+Toplevel::Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base, bool maximized,
+                   int buffer_scale) {
+    surface_ = wl_compositor_create_surface(compositor);
+    wl_surface_set_buffer_scale(surface_, buffer_scale);
+    xdg_surface_ = xdg_wm_base_get_xdg_surface(wm_base, surface_);
+    static const xdg_surface_listener kSurfaceListener = {surface_configure};
+    xdg_surface_add_listener(xdg_surface_, &kSurfaceListener, this);
+    toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
+    static const xdg_toplevel_listener kToplevelListener = {toplevel_configure, toplevel_close,
+                                                            toplevel_bounds, toplevel_capabilities};
+    xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
+    xdg_toplevel_set_title(toplevel_, kWindowTitle);
+    // The desktop entry's name, by which the desktop finds the installed icon.
+    xdg_toplevel_set_app_id(toplevel_, "traktory");
+    if (maximized) xdg_toplevel_set_maximized(toplevel_);
+    // Without a buffer: the compositor answers with the configure that says the size.
+    wl_surface_commit(surface_);
+}
+
+Toplevel::~Toplevel() {
+    xdg_toplevel_destroy(toplevel_);
+    xdg_surface_destroy(xdg_surface_);
+    wl_surface_destroy(surface_);
+}
+
+void Toplevel::acknowledge() {
+    if (!unacknowledged_) return;
+    xdg_surface_ack_configure(xdg_surface_, *unacknowledged_);
+    unacknowledged_.reset();
+}
+
+void Toplevel::surface_configure(void* data, xdg_surface*, uint32_t serial) {
+    auto* self = static_cast<Toplevel*>(data);
+    self->unacknowledged_ = serial;
+    self->size_ = self->asked_;
+    self->configured_ = true;
+}
+
+void Toplevel::toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height,
+                                  wl_array*) {
+    static_cast<Toplevel*>(data)->asked_ = {width, height};
+}
+
+void Toplevel::toplevel_close(void* data, xdg_toplevel*) {
+    static_cast<Toplevel*>(data)->close_requested_ = true;
+}
+
+void Toplevel::toplevel_bounds(void* data, xdg_toplevel*, int32_t width, int32_t height) {
+    static_cast<Toplevel*>(data)->bounds_ = {width, height};
+}
+
+}  // namespace traktory

@@ -1,0 +1,58 @@
+#pragma once
+
+// The window as the desktop knows it: a surface with the role of an xdg toplevel, titled,
+// named by the program's desktop entry, and what the compositor asked of it since.
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "graph/internal/window_geometry.h"
+
+struct xdg_surface;
+struct xdg_wm_base;
+struct xdg_toplevel;
+
+namespace traktory {
+
+class Toplevel {
+  public:
+    // Asks for a maximized window, or one of the chosen size in the surface's units; the
+    // buffers come at buffer_scale times that.
+    Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base, bool maximized, int buffer_scale);
+    ~Toplevel();
+    Toplevel(const Toplevel&) = delete;
+    Toplevel& operator=(const Toplevel&) = delete;
+
+    wl_surface* surface() const { return surface_; }
+    // Whether the compositor has said how it wants the window (which it must, before it
+    // shows it).
+    bool configured() const { return configured_; }
+    // The size it asked for, in the surface's units; 0 where it leaves that to the window.
+    WindowSize size() const { return size_; }
+    // The room it has for the window, where it said (0 where it did not).
+    WindowSize bounds() const { return bounds_; }
+    // Whether the user asked to close the window.
+    bool close_requested() const { return close_requested_; }
+    // Tells the compositor that the next commit follows what it asked last.
+    void acknowledge();
+
+  private:
+    static void surface_configure(void* data, xdg_surface*, uint32_t serial);
+    static void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height,
+                                   wl_array* states);
+    static void toplevel_close(void* data, xdg_toplevel*);
+    static void toplevel_bounds(void* data, xdg_toplevel*, int32_t width, int32_t height);
+    static void toplevel_capabilities(void*, xdg_toplevel*, wl_array*) {}
+
+    wl_surface* surface_ = nullptr;
+    xdg_surface* xdg_surface_ = nullptr;
+    xdg_toplevel* toplevel_ = nullptr;
+    bool configured_ = false;
+    bool close_requested_ = false;
+    std::optional<std::uint32_t> unacknowledged_;  // the serial of a configure not yet followed
+    WindowSize asked_{0, 0}, size_{0, 0}, bounds_{0, 0};
+};
+
+}  // namespace traktory

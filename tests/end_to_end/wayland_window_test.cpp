@@ -1,0 +1,220 @@
+// The program's window on a Wayland compositor, headless weston: the whole picture as the
+// offscreen render draws it, the program going on when the compositor dies or wedges under
+// it, and which of Wayland and X11 a run picks.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graph/graph.h"
+#include "scene/landscape.h"
+#include "tests/support/offscreen_render.h"
+#include "tests/support/program_under_test.h"
+#include "tests/support/pty_process.h"
+#include "tests/support/weston.h"
+#include "tests/support/x11_client.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr int kWidth = 1366, kHeight = 768;
+
+#define REQUIRE_WESTON() REQUIRE_PROGRAMS("weston", "weston-screenshooter")
+
+std::vector<std::string> with(std::vector<std::string> env, const std::vector<std::string>& more) {
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
+// How many menus the terminal has shown.
+std::size_t menus(const PtyProcess& t) {
+    std::size_t n = 0;
+    for (auto at = t.output().find(kMenu[5]); at != std::string::npos;
+         at = t.output().find(kMenu[5], at + 1))
+        ++n;
+    return n;
+}
+
+// Types menu keys and waits until each has brought the menu back.
+bool press(PtyProcess& t, const std::string& keys) {
+    const std::size_t before = menus(t);
+    t.send(keys);
+    return t.wait_for([&] { return menus(t) >= before + keys.size(); }, "the menu after keys");
+}
+
+void quits_with_zero(PtyProcess& t) {
+    t.send("9");
+    const auto status = t.wait_exit();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+}
+
+TEST(WaylandWindow, ShowsThePictureAsTheOffscreenRenderDoes) {
+    REQUIRE_WESTON();
+    Weston weston(kWidth, kHeight);
+    ASSERT_TRUE(weston.running());
+    PtyProcess t({TRAKTORY_BINARY}, weston.client_env());
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    EXPECT_TRUE(weston.shows(offscreen(kWidth, kHeight, scene), 0, 0, kWidth, kHeight));
+    ASSERT_TRUE(press(t, "12"));
+    EXPECT_TRUE(
+        weston.shows(offscreen(kWidth, kHeight, scene_with_tractors), 0, 0, kWidth, kHeight));
+    ASSERT_TRUE(press(t, "4"));
+    EXPECT_TRUE(
+        weston.shows(offscreen(kWidth, kHeight, [] { ClearDevice(); }), 0, 0, kWidth, kHeight));
+    quits_with_zero(t);
+}
+
+// A chosen size is the window's, where the compositor places it.
+TEST(WaylandWindow, TakesTheChosenSize) {
+    REQUIRE_WESTON();
+    Weston weston(kWidth, kHeight);
+    ASSERT_TRUE(weston.running());
+    PtyProcess t({TRAKTORY_BINARY, "--size", "640x480"}, weston.client_env());
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    // weston puts a new window at a place of its own: the picture is looked for there.
+    const auto expected = offscreen(640, 480, scene);
+    bool found = false;
+    const bool shown = wait_patiently(
+        [&] {
+            const auto shot = weston.screenshot();
+            if (!shot) return false;
+            for (int y = 0; y + 480 <= shot->height && !found; ++y)
+                for (int x = 0; x + 640 <= shot->width && !found; ++x)
+                    found = shot->pixels[static_cast<std::size_t>(y) * shot->width + x] ==
+                                expected[0] &&
+                            shot->area(x, y, 640, 480) == expected;
+            return found;
+        },
+        every(std::chrono::milliseconds(50)), "the chosen window",
+        [] { return std::string("no 640 x 480 picture"); }, Where{});
+    EXPECT_TRUE(shown);
+    quits_with_zero(t);
+}
+
+// The compositor goes away during a race, or stops answering: the race runs to its end on
+// the canvas, the menu goes on and 9 ends the program normally.
+struct GoneCase {
+    const char* name;
+    void (*goes)(Weston&);
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WaylandCompositorGone : public ::testing::TestWithParam<GoneCase> {};
+
+TEST_P(WaylandCompositorGone, TheProgramGoesOnAndEndsNormally) {
+    REQUIRE_WESTON();
+    Weston weston(kWidth, kHeight);
+    ASSERT_TRUE(weston.running());
+    PtyProcess t({TRAKTORY_BINARY}, weston.client_env());
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    ASSERT_TRUE(weston.shows(offscreen(kWidth, kHeight, scene), 0, 0, kWidth, kHeight));
+    const std::size_t before = menus(t);
+    t.send("3");
+    // The race's first step raises the sun: the lowest row it covered shows the sky.
+    ASSERT_TRUE(wait_patiently(
+        [&] {
+            const auto shot = weston.screenshot();
+            return shot && shot->area(kSunX, kSunY + kSunRadius - 1, 1, 1)[0] ==
+                               traktory::kDefaultPalette[kBlue];
+        },
+        every(std::chrono::milliseconds(5)), "the race to start",
+        [] { return std::string("the sun where it was"); }, Where{}));
+    GetParam().goes(weston);
+    ASSERT_TRUE(t.wait_for([&] { return menus(t) > before; }, "the menu after the race"));
+    ASSERT_TRUE(press(t, "1234"));
+    quits_with_zero(t);
+    weston.resume();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaylandCompositorGone,
+                         ::testing::Values(GoneCase{"Killed",
+                                                    [](Weston& w) { w.kill_compositor(); }},
+                                           GoneCase{"Stopped", [](Weston& w) { w.stop(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Which window system a run picks with a compositor and an X display both there: Wayland,
+// unless the terminal is a window on the X display, or the user names one.
+struct ChoiceCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool terminal_on_x;  // WINDOWID names the X display's root window
+    bool stale_id;       // WINDOWID names no window
+    bool on_wayland;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowSystemChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+std::string root_window_of(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return "";
+    std::string id = std::to_string(DefaultRootWindow(d));
+    XCloseDisplay(d);
+    return id;
+}
+
+TEST_P(WindowSystemChoice, PicksTheWindowTheTerminalServesBest) {
+    REQUIRE_WESTON();
+    REQUIRE_XVFB();
+    const auto& c = GetParam();
+    Weston weston(kWidth, kHeight);
+    Xvfb x(kWidth, kHeight);
+    ASSERT_TRUE(weston.running() && x.running());
+    const std::string id = c.terminal_on_x ? root_window_of(x.display())
+                           : c.stale_id    ? "12345"
+                                           : "";
+    std::vector<std::string> argv{TRAKTORY_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    PtyProcess t(argv, with(weston.client_env(), {"DISPLAY=" + x.display(), "WINDOWID=" + id}));
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    if (c.on_wayland) {
+        EXPECT_TRUE(weston.shows(offscreen(kWidth, kHeight, scene), 0, 0, kWidth, kHeight));
+    } else {
+        X11Client client(x.display());
+        EXPECT_TRUE(client.find_window("Graph window application").has_value());
+    }
+    quits_with_zero(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WindowSystemChoice,
+    ::testing::Values(ChoiceCase{"NoXTerminal", {}, false, false, true},
+                      ChoiceCase{"XTerminal", {}, true, false, false},
+                      ChoiceCase{"StaleWindowId", {}, false, true, true},
+                      ChoiceCase{"AskedForX11", {"--window", "x11"}, false, false, false},
+                      ChoiceCase{"AskedForWayland", {"--window=wayland"}, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A compositor without the xdg shell (weston's fullscreen shell) is named, and the window
+// opens on X11.
+TEST(WindowSystemChoice, ACompositorWithoutTheXdgShellGivesWayToX11) {
+    REQUIRE_WESTON();
+    REQUIRE_XVFB();
+    Weston weston(kWidth, kHeight, 1, {"--shell=fullscreen-shell.so"});
+    Xvfb x(kWidth, kHeight);
+    ASSERT_TRUE(weston.running() && x.running());
+    PtyProcess t({TRAKTORY_BINARY}, with(weston.client_env(), {"DISPLAY=" + x.display()}));
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    EXPECT_NE(t.output().find("traktory: the Wayland compositor \"traktory-test\" offers no "
+                              "xdg_wm_base, which a window needs (trying X11)\r\n"),
+              std::string::npos)
+        << t.output();
+    X11Client client(x.display());
+    EXPECT_TRUE(client.find_window("Graph window application").has_value());
+    quits_with_zero(t);
+}
+
+}  // namespace
