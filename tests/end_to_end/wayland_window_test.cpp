@@ -71,6 +71,46 @@ TEST(WaylandWindow, ShowsThePictureAsTheOffscreenRenderDoes) {
     quits_with_zero(t);
 }
 
+// On an output of scale 2 the window's buffer has the output's own pixels: each canvas pixel
+// a block of the desktop's scale, lowered as far as the picture needs, or of the user's.
+struct ScaleCase {
+    const char* name;
+    int width, height, output_scale;  // the output, in the desktop's units
+    std::vector<std::string> args;
+    int canvas_width, canvas_height, block;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WaylandScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(WaylandScale, ShowsEachCanvasPixelAsABlockOfTheScale) {
+    REQUIRE_WESTON();
+    const auto& c = GetParam();
+    Weston weston(c.width, c.height, c.output_scale);
+    ASSERT_TRUE(weston.running());
+    std::vector<std::string> argv{TRAKTORY_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    PtyProcess t(argv, weston.client_env());
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    const int width = c.width * c.output_scale, height = c.height * c.output_scale;
+    const auto picture = offscreen(c.canvas_width, c.canvas_height, scene);
+    EXPECT_TRUE(
+        weston.shows(scaled(picture, c.canvas_width, c.block, width, height), 0, 0, width, height));
+    quits_with_zero(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WaylandScale,
+    ::testing::Values(
+        ScaleCase{"DesktopsScale", 1366, 768, 2, {}, 1366, 768, 2},
+        ScaleCase{"DesktopsScaleLowered", 683, 384, 2, {}, 1366, 768, 1},
+        ScaleCase{"UsersScaleOnScaleTwo", 1366, 768, 2, {"--scale", "1"}, 2732, 1536, 1},
+        ScaleCase{"UsersScaleOnScaleOne", 1366, 768, 1, {"--scale", "2"}, 683, 384, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A chosen size is the window's, where the compositor places it.
 TEST(WaylandWindow, TakesTheChosenSize) {
     REQUIRE_WESTON();

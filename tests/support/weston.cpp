@@ -70,7 +70,7 @@ Weston::~Weston() {
 
 std::vector<std::string> Weston::client_env() const {
     return {"XDG_RUNTIME_DIR=" + runtime_dir_, std::string("WAYLAND_DISPLAY=") + kSocket,
-            "DISPLAY=", "WINDOWID="};
+            "DISPLAY=", "WINDOWID=", "GDK_SCALE="};
 }
 
 std::optional<Picture> Weston::screenshot() const {

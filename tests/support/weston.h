@@ -17,8 +17,9 @@ namespace testing_support {
 
 class Weston {
   public:
-    // An output of width x height pixels at the scale, without a panel: a maximized window
-    // fills it. extra: more arguments for weston, such as "--shell=fullscreen-shell.so".
+    // An output of width x height at the scale (in the desktop's units: its pixels are scale
+    // times as many each way), without a panel: a maximized window fills it. extra: more arguments
+    // for weston, such as "--shell=fullscreen-shell.so".
     explicit Weston(int width = 1366, int height = 768, int scale = 1,
                     const std::vector<std::string>& extra = {});
     ~Weston();
@@ -27,7 +28,7 @@ class Weston {
 
     // Whether it runs and takes clients.
     bool running() const { return pid_ > 0 && ready_; }
-    // The environment entries a client needs to reach it (and no X display).
+    // The environment entries a client needs to reach it (and no X display, no GDK_SCALE).
     std::vector<std::string> client_env() const;
     const std::string& runtime_dir() const { return runtime_dir_; }
 
