@@ -22,7 +22,7 @@ case "${1:-}" in
         packages="$build $web git libgtest-dev googletest clang-format clang-tidy libbenchmark-dev \
 xvfb x11-utils openbox fluxbox icewm xfwm4 i3-wm dbus-daemon xterm rxvt-unicode stterm tmux \
 tigervnc-standalone-server x11-xserver-utils xdotool locales clang libclang-rt-dev g++-mingw-w64-x86-64 \
-wine wine64 valgrind libsdl2-dev weston xwayland" ;;
+wine wine64 valgrind libsdl2-dev weston xwayland sway grim wtype libdecor-0-plugin-1-cairo" ;;
     package) packages="$build dpkg-dev file lintian desktop-file-utils man-db xvfb tmux" ;;
     windows) packages="cmake make g++-mingw-w64-x86-64 googletest" ;;
     web) packages=$web ;;

@@ -84,9 +84,9 @@ void PrintTo(const ScaleCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WaylandScale : public ::testing::TestWithParam<ScaleCase> {};
+class WaylandWindowScale : public ::testing::TestWithParam<ScaleCase> {};
 
-TEST_P(WaylandScale, ShowsEachCanvasPixelAsABlockOfTheScale) {
+TEST_P(WaylandWindowScale, ShowsEachCanvasPixelAsABlockOfTheScale) {
     REQUIRE_WESTON();
     const auto& c = GetParam();
     Weston weston(c.width, c.height, c.output_scale);
@@ -103,7 +103,7 @@ TEST_P(WaylandScale, ShowsEachCanvasPixelAsABlockOfTheScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outputs, WaylandScale,
+    Outputs, WaylandWindowScale,
     ::testing::Values(
         ScaleCase{"DesktopsScale", 1366, 768, 2, {}, 1366, 768, 2},
         ScaleCase{"DesktopsScaleLowered", 683, 384, 2, {}, 1366, 768, 1},
@@ -149,9 +149,9 @@ void PrintTo(const GoneCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WaylandCompositorGone : public ::testing::TestWithParam<GoneCase> {};
+class WaylandWindowGone : public ::testing::TestWithParam<GoneCase> {};
 
-TEST_P(WaylandCompositorGone, TheProgramGoesOnAndEndsNormally) {
+TEST_P(WaylandWindowGone, TheProgramGoesOnAndEndsNormally) {
     REQUIRE_WESTON();
     Weston weston(kWidth, kHeight);
     ASSERT_TRUE(weston.running());
@@ -176,7 +176,7 @@ TEST_P(WaylandCompositorGone, TheProgramGoesOnAndEndsNormally) {
     weston.resume();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WaylandCompositorGone,
+INSTANTIATE_TEST_SUITE_P(Ways, WaylandWindowGone,
                          ::testing::Values(GoneCase{"Killed",
                                                     [](Weston& w) { w.kill_compositor(); }},
                                            GoneCase{"Stopped", [](Weston& w) { w.stop(); }}),
@@ -196,7 +196,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WindowSystemChoice : public ::testing::TestWithParam<ChoiceCase> {};
+class WaylandWindowChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 std::string root_window_of(const std::string& display) {
     Display* d = XOpenDisplay(display.c_str());
@@ -206,7 +206,7 @@ std::string root_window_of(const std::string& display) {
     return id;
 }
 
-TEST_P(WindowSystemChoice, PicksTheWindowTheTerminalServesBest) {
+TEST_P(WaylandWindowChoice, PicksTheWindowTheTerminalServesBest) {
     REQUIRE_WESTON();
     REQUIRE_XVFB();
     const auto& c = GetParam();
@@ -230,7 +230,7 @@ TEST_P(WindowSystemChoice, PicksTheWindowTheTerminalServesBest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Desktops, WindowSystemChoice,
+    Desktops, WaylandWindowChoice,
     ::testing::Values(ChoiceCase{"NoXTerminal", {}, false, false, true},
                       ChoiceCase{"XTerminal", {}, true, false, false},
                       ChoiceCase{"StaleWindowId", {}, false, true, true},
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A compositor without the xdg shell (weston's fullscreen shell) is named, and the window
 // opens on X11.
-TEST(WindowSystemChoice, ACompositorWithoutTheXdgShellGivesWayToX11) {
+TEST(WaylandWindowChoice, ACompositorWithoutTheXdgShellGivesWayToX11) {
     REQUIRE_WESTON();
     REQUIRE_XVFB();
     Weston weston(kWidth, kHeight, 1, {"--shell=fullscreen-shell.so"});
