@@ -67,6 +67,11 @@ class TerminalInput {
     };
     // The next key that the bytes decide by now.
     Next next(Clock::time_point now);
+    // When the oldest byte not yet made a key arrived; none without bytes.
+    std::optional<Clock::time_point> first_arrival() const {
+        if (bytes_.empty()) return std::nullopt;
+        return bytes_.front().second;
+    }
 
   private:
     std::deque<std::pair<std::uint8_t, Clock::time_point>> bytes_;

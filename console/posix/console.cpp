@@ -147,7 +147,25 @@ bool write(std::string_view text) {
     return write_all(as_shown(text));
 }
 
-// Input that is not a terminal gives its bytes as keys; a terminal's bytes are decoded.
+// The oldest key typed into the window, where it came before every byte the terminal has
+// sent that is not a key yet (none come from a pipe or a file: there the window's wait).
+std::optional<Key> key_from_window() {
+    take_keys_from_window();
+    if (session.window_keys.empty()) return std::nullopt;
+    const WindowKey& oldest = session.window_keys.front();
+    if (session.input_tty) {
+        const auto terminal = session.input.first_arrival();
+        if (terminal && *terminal < oldest.arrived) return std::nullopt;
+    } else if (!session.piped.empty()) {
+        return std::nullopt;
+    }
+    const Key key{oldest.extended, oldest.code};
+    session.window_keys.pop_front();
+    return key;
+}
+
+// Input that is not a terminal gives its bytes as keys; a terminal's bytes are decoded. Keys
+// typed into the window come among them in the order they arrived.
 std::optional<Key> read_key() {
     stop_early_input();
     for (;;) {
@@ -156,6 +174,7 @@ std::optional<Key> read_key() {
             session.continued = 0;
             show_again();
         }
+        if (const auto key = key_from_window()) return key;
         if (!session.input_tty) {
             if (!session.piped.empty()) {
                 const Key key = Key::character(session.piped.front());

@@ -16,6 +16,7 @@
 #include "console/internal/terminal_charset.h"
 #include "console/posix/terminal_mode.h"
 #include "keys/terminal_keys.h"
+#include "runtime/window_keys.h"
 
 namespace traktory::console {
 
@@ -39,6 +40,8 @@ struct ConsoleSession {
     TerminalInput input;             // a terminal's bytes, with the time each arrived
     std::deque<std::uint8_t> piped;  // bytes from a pipe or a file, each a key
     bool input_lost = false;         // for good: its end or an error came
+    // Keys typed into the program's window, taken from its queue, oldest first.
+    std::deque<WindowKey> window_keys;
 
     // The thread that takes in a terminal's bytes from start() until the program first
     // waits, and what it took in: the thread's alone until it has been joined.

@@ -20,12 +20,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until the input has bytes, or until the deadline when there is one: one wait of the
-// system, for the time left to the nanosecond. Whether the input is ready; -1 on an error.
-int wait_for_input(std::optional<Clock::time_point> deadline) {
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
+// Waits until the input has bytes, or keys typed into the window wait, or until the deadline
+// when there is one: one wait of the system, for the time left to the nanosecond. Whether the
+// input is ready; -1 on an error.
+int wait_for_input(std::optional<Clock::time_point> deadline, bool& window_keys) {
+    pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {window_keys_descriptor(), POLLIN, 0}};
     const timespec left = deadline ? time_until(*deadline, Clock::now()) : timespec{};
-    return ppoll(&ready, 1, deadline ? &left : nullptr, &session.waiting_mask);
+    const int polled =
+        ppoll(ready, ready[1].fd >= 0 ? 2 : 1, deadline ? &left : nullptr, &session.waiting_mask);
+    window_keys = polled > 0 && ready[1].revents != 0;
+    return polled > 0 && ready[0].revents == 0 ? 0 : polled;
 }
 
 // Reads what the terminal holds, all of it stamped with one arrival time: bytes that waited
@@ -73,9 +77,15 @@ void take_in_early() {
 
 }  // namespace
 
+void take_keys_from_window() {
+    for (const WindowKey& key : take_window_keys()) session.window_keys.push_back(key);
+}
+
 std::optional<std::size_t> read_input(std::optional<Clock::time_point> deadline) {
     if (session.input_lost) return std::nullopt;
-    const int polled = wait_for_input(deadline);
+    bool window_keys = false;
+    const int polled = wait_for_input(deadline, window_keys);
+    if (window_keys) take_keys_from_window();
     if (polled == 0 || (polled < 0 && errno == EINTR)) return 0;
     if (polled > 0) {
         const ssize_t count = read_waiting([](auto bytes, Clock::time_point arrived) {

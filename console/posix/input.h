@@ -16,6 +16,9 @@ namespace traktory::console {
 std::optional<std::size_t> read_input(
     std::optional<std::chrono::steady_clock::time_point> deadline);
 
+// Takes the keys typed into the window meanwhile into the session.
+void take_keys_from_window();
+
 // From now until stop_early_input(), a thread takes in the terminal's bytes as they arrive,
 // while the program is in the foreground: the window opens meanwhile, and the keys typed
 // then keep the times they were typed at (an Esc, then Enter, stay two keys).

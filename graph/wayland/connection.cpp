@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include "runtime/deadline.h"
 
@@ -71,6 +72,11 @@ void WaylandConnection::announced(void* data, wl_registry* registry, uint32_t na
     } else if (which == xdg_wm_base_interface.name && !globals.wm_base) {
         globals.wm_base = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 4);
         xdg_wm_base_add_listener(globals.wm_base, &kWmBaseListener, nullptr);
+    } else if (which == zxdg_decoration_manager_v1_interface.name && !globals.decorations) {
+        globals.decorations = bind<zxdg_decoration_manager_v1>(
+            registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (which == wl_seat_interface.name && !globals.seat) {
+        globals.seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
     } else if (which == wl_output_interface.name) {
         auto* output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         wl_output_add_listener(output, &kOutputListener, &globals);
@@ -107,10 +113,12 @@ WaylandConnection::WaylandConnection() {
 WaylandConnection::~WaylandConnection() {
     if (!display_) return;
     // Each proxy is freed on this side; nothing waits for the compositor.
+    if (globals_.decorations) zxdg_decoration_manager_v1_destroy(globals_.decorations);
     if (globals_.wm_base) xdg_wm_base_destroy(globals_.wm_base);
     if (globals_.shm) wl_shm_destroy(globals_.shm);
     if (globals_.compositor) wl_compositor_destroy(globals_.compositor);
     for (wl_output* output : globals_.outputs) wl_output_destroy(output);
+    if (globals_.seat) wl_seat_destroy(globals_.seat);
     if (registry_) wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 
 namespace traktory {
 
@@ -23,6 +24,8 @@ struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* wm_base = nullptr;
+    zxdg_decoration_manager_v1* decorations = nullptr;  // where the compositor draws title bars
+    wl_seat* seat = nullptr;  // the first: where the keys typed into the window come from
     std::vector<wl_output*> outputs;
     int output_scale = 1;   // the largest scale of all the outputs, where the window may go
     bool has_argb = false;  // whether wl_shm takes ARGB8888 (all must; some may not)

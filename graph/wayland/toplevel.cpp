@@ -1,12 +1,13 @@
 #include "graph/wayland/toplevel.h"
 
+#include <xdg-decoration-unstable-v1-client-protocol.h>
 #include <xdg-shell-client-protocol.h>
 #include "graph/internal/window_backend.h"
 
 namespace traktory {
 
-Toplevel::Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base, bool maximized,
-                   int buffer_scale) {
+Toplevel::Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base,
+                   zxdg_decoration_manager_v1* decorations, bool maximized, int buffer_scale) {
     surface_ = wl_compositor_create_surface(compositor);
     wl_surface_set_buffer_scale(surface_, buffer_scale);
     xdg_surface_ = xdg_wm_base_get_xdg_surface(wm_base, surface_);
@@ -20,11 +21,18 @@ Toplevel::Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base, bool maximiz
     // The desktop entry's name, by which the desktop finds the installed icon.
     xdg_toplevel_set_app_id(toplevel_, "traktory");
     if (maximized) xdg_toplevel_set_maximized(toplevel_);
+    // The title bar outside the buffer, so that it never takes rows of the picture.
+    if (decorations) {
+        decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_);
+        zxdg_toplevel_decoration_v1_set_mode(decoration_,
+                                             ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    }
     // Without a buffer: the compositor answers with the configure that says the size.
     wl_surface_commit(surface_);
 }
 
 Toplevel::~Toplevel() {
+    if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
     xdg_toplevel_destroy(toplevel_);
     xdg_surface_destroy(xdg_surface_);
     wl_surface_destroy(surface_);

@@ -12,6 +12,8 @@
 
 struct xdg_surface;
 struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
 struct xdg_toplevel;
 
 namespace traktory {
@@ -19,8 +21,10 @@ namespace traktory {
 class Toplevel {
   public:
     // Asks for a maximized window, or one of the chosen size in the surface's units; the
-    // buffers come at buffer_scale times that.
-    Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base, bool maximized, int buffer_scale);
+    // buffers come at buffer_scale times that. decorations: the compositor's, where it draws
+    // title bars (null where it does not), which it is asked to draw around the window.
+    Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base,
+             zxdg_decoration_manager_v1* decorations, bool maximized, int buffer_scale);
     ~Toplevel();
     Toplevel(const Toplevel&) = delete;
     Toplevel& operator=(const Toplevel&) = delete;
@@ -49,6 +53,7 @@ class Toplevel {
     wl_surface* surface_ = nullptr;
     xdg_surface* xdg_surface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
+    zxdg_toplevel_decoration_v1* decoration_ = nullptr;
     bool configured_ = false;
     bool close_requested_ = false;
     std::optional<std::uint32_t> unacknowledged_;  // the serial of a configure not yet followed

@@ -2,6 +2,9 @@
 // the connection, of both threads, are made under the canvas lock; the window thread alone
 // reads and dispatches events.
 //
+// Keys typed into the window, where the compositor gives it the keyboard, go to the console
+// as the terminal's do (keyboard.h); the window never asks for the keyboard.
+//
 // Of window_backend.h's duties it leaves out the icon (4: a Wayland desktop shows the one
 // its desktop entry names, found by the app_id), moving the terminal (8: Wayland lets no
 // client move another's window) and the picture in words (19: a desktop window has no place
@@ -28,6 +31,7 @@
 #include "graph/internal/window_thread.h"
 #include "graph/wayland/buffer_paint.h"
 #include "graph/wayland/connection.h"
+#include "graph/wayland/keyboard.h"
 #include "graph/wayland/shm_buffers.h"
 #include "graph/wayland/toplevel.h"
 #include "runtime/deadline.h"
@@ -103,8 +107,10 @@ class WaylandWindow final : public WindowThread {
         if (!connection_->connected()) return connection_->failure();
         const WaylandGlobals& globals = connection_->globals();
         const int scale = globals.output_scale;
-        toplevel_ = std::make_unique<Toplevel>(globals.compositor, globals.wm_base,
-                                               mode_ != WindowMode::chosen, scale);
+        keyboard_ = std::make_unique<Keyboard>(globals.seat);
+        toplevel_ =
+            std::make_unique<Toplevel>(globals.compositor, globals.wm_base, globals.decorations,
+                                       mode_ != WindowMode::chosen, scale);
         const auto deadline = Clock::now() + kCompositorPatience;
         if (!connection_->dispatch_until([&] { return toplevel_->configured(); }, deadline))
             return "the Wayland compositor did not configure the window: " + connection_->failure();
@@ -223,6 +229,7 @@ class WaylandWindow final : public WindowThread {
     void destroy() {
         buffers_.reset();
         toplevel_.reset();
+        keyboard_.reset();
         connection_.reset();
     }
 
@@ -241,6 +248,7 @@ class WaylandWindow final : public WindowThread {
     }
 
     std::unique_ptr<WaylandConnection> connection_;
+    std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<Toplevel> toplevel_;
     std::unique_ptr<ShmBuffers> buffers_;
     // Settled once the compositor has said the window's size.

@@ -15,7 +15,7 @@ cd "${1:-.}" || exit 2
 builds_on() {
     case "$1" in
         runtime | keys) echo "" ;;
-        graph) echo "runtime" ;;
+        graph) echo "runtime keys" ;;
         console) echo "runtime keys" ;;
         scene) echo "graph" ;;
         race) echo "scene graph console runtime" ;;

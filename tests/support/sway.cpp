@@ -127,8 +127,13 @@ std::optional<Picture> Sway::screenshot() const {
     return ppm ? from_ppm(*ppm) : std::nullopt;
 }
 
+// wtype's keyboard is new each time, and sway tells the window of it only as it comes: the
+// window asks for its keys then, and misses those typed before its request arrives.
 bool Sway::type(const std::string& arguments) const {
-    return std::system(with_env("wtype " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    const auto settle = stretched(std::chrono::milliseconds(300)).count();
+    return std::system(
+               with_env("wtype -s " + std::to_string(settle) + " " + arguments + " >/dev/null 2>&1")
+                   .c_str()) == 0;
 }
 
 bool Sway::command(const std::string& command) const {
