@@ -23,7 +23,12 @@ void say_nothing(const char*, va_list) {}
 
 void output_geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
                      const char*, int32_t) {}
-void output_mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void output_mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    auto* globals = static_cast<WaylandGlobals*>(data);
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0 || globals->output_width > 0) return;
+    globals->output_width = width;
+    globals->output_height = height;
+}
 void output_done(void*, wl_output*) {}
 void output_scale(void* data, wl_output*, int32_t factor) {
     auto* globals = static_cast<WaylandGlobals*>(data);

@@ -27,7 +27,9 @@ struct WaylandGlobals {
     zxdg_decoration_manager_v1* decorations = nullptr;  // where the compositor draws title bars
     wl_seat* seat = nullptr;  // the first: where the keys typed into the window come from
     std::vector<wl_output*> outputs;
-    int output_scale = 1;   // the largest scale of all the outputs, where the window may go
+    int output_scale = 1;  // the largest scale of all the outputs, where the window may go
+    // The first output's pixels, as its current mode has them (0 before it said).
+    int output_width = 0, output_height = 0;
     bool has_argb = false;  // whether wl_shm takes ARGB8888 (all must; some may not)
 };
 

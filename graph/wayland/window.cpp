@@ -131,17 +131,20 @@ class WaylandWindow final : public WindowThread {
     }
 
     // The size the compositor asked for, in the surface's units; where it left that to the
-    // window, a chosen window's size (within the room it has, as the compositor said it),
-    // or the picture's.
+    // window, a chosen window's size (within the room it has, as the compositor said it, or
+    // else the output's), or the picture's.
     WindowSize surface_size(int scale) const {
         const WindowSize asked = toplevel_->size();
         if (asked.width > 0 && asked.height > 0) return asked;
         if (mode_ != WindowMode::chosen)
             return in_surface_units({choice_.picture_width, choice_.picture_height}, scale);
+        const WaylandGlobals& globals = connection_->globals();
+        WindowSize room{globals.output_width, globals.output_height};
+        if (const WindowSize bounds = toplevel_->bounds(); bounds.width > 0 && bounds.height > 0)
+            room = {bounds.width * scale, bounds.height * scale};
         WindowSize chosen{choice_.width, choice_.height};
-        if (const WindowSize room = toplevel_->bounds(); room.width > 0 && room.height > 0)
-            chosen =
-                chosen_client_within(chosen, long{room.width} * scale, long{room.height} * scale);
+        if (room.width > 0 && room.height > 0)
+            chosen = chosen_client_within(chosen, room.width, room.height);
         return in_surface_units(chosen, scale);
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "graph/offscreen.h"
 #include "scene/landscape.h"
 #include "tests/support/offscreen_render.h"
 #include "tests/support/program_under_test.h"
@@ -134,6 +135,30 @@ TEST(WaylandWindow, TakesTheChosenSize) {
         },
         every(std::chrono::milliseconds(50)), "the chosen window",
         [] { return std::string("no 640 x 480 picture"); }, Where{});
+    EXPECT_TRUE(shown);
+    quits_with_zero(t);
+}
+
+// A chosen size larger than the output shows the chosen canvas resampled to the largest
+// window of its shape that fits.
+TEST(WaylandWindow, ShowsAChosenSizeTooLargeResampled) {
+    REQUIRE_WESTON();
+    Weston weston(kWidth, kHeight);
+    ASSERT_TRUE(weston.running());
+    PtyProcess t({TRAKTORY_BINARY, "--size", "2000x1200"}, weston.client_env());
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    paint_scene(2000, 1200);
+    const auto expected = traktory::resampled(traktory::graph_surface(), 1280, 768);
+    const bool shown = wait_patiently(
+        [&] {
+            const auto shot = weston.screenshot();
+            if (!shot) return false;
+            for (int x = 0; x + 1280 <= shot->width; ++x)
+                if (shot->area(x, 0, 1280, 768) == expected) return true;
+            return false;
+        },
+        every(std::chrono::milliseconds(50)), "the chosen window resampled",
+        [] { return std::string("no 1280 x 768 picture"); }, Where{});
     EXPECT_TRUE(shown);
     quits_with_zero(t);
 }
