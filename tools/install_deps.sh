@@ -10,7 +10,7 @@ set -eu
 me=install_deps.sh
 
 build="g++ cmake make pkg-config libx11-dev libxext-dev libx11-xcb-dev libxcb-shm0-dev libncurses-dev \
-zlib1g-dev libwayland-dev wayland-protocols libxkbcommon-dev"
+zlib1g-dev libwayland-dev wayland-protocols libxkbcommon-dev libdecor-0-dev"
 # The page: Emscripten, Chromium and Firefox ESR for its tests, and Node.js with npm. A
 # Node.js of its own
 # (NodeSource's holds npm) conflicts with Debian's npm, which then stays out.

@@ -6,8 +6,9 @@
 
 namespace traktory {
 
-Toplevel::Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base,
-                   zxdg_decoration_manager_v1* decorations, bool maximized, int buffer_scale) {
+XdgToplevel::XdgToplevel(wl_compositor* compositor, xdg_wm_base* wm_base,
+                         zxdg_decoration_manager_v1* decorations, bool maximized,
+                         int buffer_scale) {
     surface_ = wl_compositor_create_surface(compositor);
     wl_surface_set_buffer_scale(surface_, buffer_scale);
     xdg_surface_ = xdg_wm_base_get_xdg_surface(wm_base, surface_);
@@ -31,37 +32,37 @@ Toplevel::Toplevel(wl_compositor* compositor, xdg_wm_base* wm_base,
     wl_surface_commit(surface_);
 }
 
-Toplevel::~Toplevel() {
+XdgToplevel::~XdgToplevel() {
     if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
     xdg_toplevel_destroy(toplevel_);
     xdg_surface_destroy(xdg_surface_);
     wl_surface_destroy(surface_);
 }
 
-void Toplevel::acknowledge() {
+void XdgToplevel::acknowledge() {
     if (!unacknowledged_) return;
     xdg_surface_ack_configure(xdg_surface_, *unacknowledged_);
     unacknowledged_.reset();
 }
 
-void Toplevel::surface_configure(void* data, xdg_surface*, uint32_t serial) {
-    auto* self = static_cast<Toplevel*>(data);
+void XdgToplevel::surface_configure(void* data, xdg_surface*, uint32_t serial) {
+    auto* self = static_cast<XdgToplevel*>(data);
     self->unacknowledged_ = serial;
     self->size_ = self->asked_;
     self->configured_ = true;
 }
 
-void Toplevel::toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height,
-                                  wl_array*) {
-    static_cast<Toplevel*>(data)->asked_ = {width, height};
+void XdgToplevel::toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height,
+                                     wl_array*) {
+    static_cast<XdgToplevel*>(data)->asked_ = {width, height};
 }
 
-void Toplevel::toplevel_close(void* data, xdg_toplevel*) {
-    static_cast<Toplevel*>(data)->close_requested_ = true;
+void XdgToplevel::toplevel_close(void* data, xdg_toplevel*) {
+    static_cast<XdgToplevel*>(data)->close_requested_ = true;
 }
 
-void Toplevel::toplevel_bounds(void* data, xdg_toplevel*, int32_t width, int32_t height) {
-    static_cast<Toplevel*>(data)->bounds_ = {width, height};
+void XdgToplevel::toplevel_bounds(void* data, xdg_toplevel*, int32_t width, int32_t height) {
+    static_cast<XdgToplevel*>(data)->bounds_ = {width, height};
 }
 
 }  // namespace traktory

@@ -3,7 +3,12 @@
 // reads and dispatches events.
 //
 // Keys typed into the window, where the compositor gives it the keyboard, go to the console
-// as the terminal's do (keyboard.h); the window never asks for the keyboard.
+// as the terminal's do (keyboard.h); the window never asks for the keyboard. The title bar is
+// the compositor's where it offers xdg-decoration (sway, KWin), else libdecor's (weston,
+// mutter), above the window's surface in either case.
+//
+// A window moved to an output of another scale keeps the buffers of the scale it opened
+// with: the canvas keeps its size while the window lasts, and the compositor scales them.
 //
 // Of window_backend.h's duties it leaves out the icon (4: a Wayland desktop shows the one
 // its desktop entry names, found by the app_id), moving the terminal (8: Wayland lets no
@@ -31,6 +36,7 @@
 #include "graph/internal/window_thread.h"
 #include "graph/wayland/buffer_paint.h"
 #include "graph/wayland/connection.h"
+#include "graph/wayland/decorated_toplevel.h"
 #include "graph/wayland/keyboard.h"
 #include "graph/wayland/shm_buffers.h"
 #include "graph/wayland/toplevel.h"
@@ -108,12 +114,23 @@ class WaylandWindow final : public WindowThread {
         const WaylandGlobals& globals = connection_->globals();
         const int scale = globals.output_scale;
         keyboard_ = std::make_unique<Keyboard>(globals.seat);
-        toplevel_ =
-            std::make_unique<Toplevel>(globals.compositor, globals.wm_base, globals.decorations,
-                                       mode_ != WindowMode::chosen, scale);
+        if (globals.decorations)
+            toplevel_ = std::make_unique<XdgToplevel>(globals.compositor, globals.wm_base,
+                                                      globals.decorations,
+                                                      mode_ != WindowMode::chosen, scale);
+        else
+            toplevel_ = std::make_unique<DecoratedToplevel>(
+                *connection_, mode_ != WindowMode::chosen, scale, own_size(scale, {0, 0}));
         const auto deadline = Clock::now() + kCompositorPatience;
         if (!connection_->dispatch_until([&] { return toplevel_->configured(); }, deadline))
             return "the Wayland compositor did not configure the window: " + connection_->failure();
+        // A chosen window's title bar of its own comes out of the room for it.
+        if (mode_ == WindowMode::chosen && toplevel_->title_height() > 0) {
+            WindowSize room = room_for_window();
+            room.height -= toplevel_->title_height() * scale;
+            if (const WindowSize fits = chosen_within(scale, room); fits != toplevel_->size())
+                toplevel_->resize(fits);
+        }
         const WindowSize units = surface_size(scale);
         const WindowSize client{units.width * scale, units.height * scale};
         WindowChoice choice = choice_;
@@ -130,18 +147,34 @@ class WaylandWindow final : public WindowThread {
         return "";
     }
 
-    // The size the compositor asked for, in the surface's units; where it left that to the
-    // window, a chosen window's size (within the room it has, as the compositor said it, or
-    // else the output's), or the picture's.
+    // The size the compositor asked for, in the surface's units, or where it left that to
+    // the window, the window's own.
     WindowSize surface_size(int scale) const {
         const WindowSize asked = toplevel_->size();
         if (asked.width > 0 && asked.height > 0) return asked;
+        return own_size(scale, toplevel_->bounds());
+    }
+
+    // A chosen window's size, within the room the compositor has for it (its bounds, where it
+    // said, else the output), or the picture's.
+    WindowSize own_size(int scale, WindowSize bounds) const {
         if (mode_ != WindowMode::chosen)
             return in_surface_units({choice_.picture_width, choice_.picture_height}, scale);
-        const WaylandGlobals& globals = connection_->globals();
-        WindowSize room{globals.output_width, globals.output_height};
-        if (const WindowSize bounds = toplevel_->bounds(); bounds.width > 0 && bounds.height > 0)
+        WindowSize room = room_for_window();
+        if (bounds.width > 0 && bounds.height > 0)
             room = {bounds.width * scale, bounds.height * scale};
+        return chosen_within(scale, room);
+    }
+
+    // The output's pixels, 0 where it told none.
+    WindowSize room_for_window() const {
+        const WaylandGlobals& globals = connection_->globals();
+        return {globals.output_width, globals.output_height};
+    }
+
+    // The chosen size in the surface's units, made smaller in its shape where the room in
+    // pixels has none for it.
+    WindowSize chosen_within(int scale, WindowSize room) const {
         WindowSize chosen{choice_.width, choice_.height};
         if (room.width > 0 && room.height > 0)
             chosen = chosen_client_within(chosen, room.width, room.height);

@@ -1,9 +1,11 @@
 // The program's window on a Wayland compositor, headless weston: the whole picture as the
-// offscreen render draws it, the program going on when the compositor dies or wedges under
-// it, and which of Wayland and X11 a run picks.
+// offscreen render draws it, below the title bar libdecor draws (weston draws none), the
+// program going on when the compositor dies or wedges under it, and which of Wayland and X11
+// a run picks.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -48,6 +50,43 @@ bool press(PtyProcess& t, const std::string& keys) {
     return t.wait_for([&] { return menus(t) >= before + keys.size(); }, "the menu after keys");
 }
 
+// Where the picture's top left corner shows: the first pixel of the landscape's sky with
+// none of it to its left or above it (a maximized window's picture begins at the output's
+// left edge, below the title bar).
+struct Corner {
+    int x = -1, y = -1;
+};
+
+Corner picture_corner(const Weston& weston) {
+    const traktory::Rgb sky = offscreen(8, 8, scene)[0];
+    Corner found;
+    wait_patiently(
+        [&] {
+            const auto shot = weston.screenshot();
+            if (!shot) return false;
+            auto is_sky = [&](int x, int y) {
+                return x >= 0 && y >= 0 && shot->area(x, y, 1, 1)[0] == sky;
+            };
+            for (int y = 0; y < shot->height / 4 && found.y < 0; ++y)
+                for (int x = 0; x < shot->width / 4 && found.y < 0; ++x)
+                    if (is_sky(x, y) && !is_sky(x - 1, y) && !is_sky(x, y - 1)) found = {x, y};
+            return found.y >= 0;
+        },
+        every(std::chrono::milliseconds(50)), "the picture's corner",
+        [] { return std::string("no corner of the sky"); }, Where{});
+    return found;
+}
+
+int rows_above_picture(const Weston& weston) {
+    return picture_corner(weston).y;
+}
+
+// Waits until the output shows the picture drawn by the calls, in the rows below top.
+bool shows_below(const Weston& weston, int top, void (*draw)(), Where where = {}) {
+    const int height = kHeight - top;
+    return weston.shows(offscreen(kWidth, height, draw), 0, top, kWidth, height, where);
+}
+
 void quits_with_zero(PtyProcess& t) {
     t.send("9");
     const auto status = t.wait_exit();
@@ -62,23 +101,24 @@ TEST(WaylandWindow, ShowsThePictureAsTheOffscreenRenderDoes) {
     ASSERT_TRUE(weston.running());
     PtyProcess t({TRAKTORY_BINARY}, weston.client_env());
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
-    EXPECT_TRUE(weston.shows(offscreen(kWidth, kHeight, scene), 0, 0, kWidth, kHeight));
+    const int top = rows_above_picture(weston);
+    ASSERT_GT(top, 0) << "no title bar";
+    EXPECT_TRUE(shows_below(weston, top, scene));
     ASSERT_TRUE(press(t, "12"));
-    EXPECT_TRUE(
-        weston.shows(offscreen(kWidth, kHeight, scene_with_tractors), 0, 0, kWidth, kHeight));
+    EXPECT_TRUE(shows_below(weston, top, scene_with_tractors));
     ASSERT_TRUE(press(t, "4"));
-    EXPECT_TRUE(
-        weston.shows(offscreen(kWidth, kHeight, [] { ClearDevice(); }), 0, 0, kWidth, kHeight));
+    EXPECT_TRUE(shows_below(weston, top, [] { ClearDevice(); }));
     quits_with_zero(t);
 }
 
 // On an output of scale 2 the window's buffer has the output's own pixels: each canvas pixel
-// a block of the desktop's scale, lowered as far as the picture needs, or of the user's.
+// a block of the desktop's scale, lowered as far as the picture needs below the title bar, or
+// of the user's.
 struct ScaleCase {
     const char* name;
     int width, height, output_scale;  // the output, in the desktop's units
     std::vector<std::string> args;
-    int canvas_width, canvas_height, block;
+    int block;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) {
@@ -96,20 +136,23 @@ TEST_P(WaylandWindowScale, ShowsEachCanvasPixelAsABlockOfTheScale) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     PtyProcess t(argv, weston.client_env());
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
-    const int width = c.width * c.output_scale, height = c.height * c.output_scale;
-    const auto picture = offscreen(c.canvas_width, c.canvas_height, scene);
-    EXPECT_TRUE(
-        weston.shows(scaled(picture, c.canvas_width, c.block, width, height), 0, 0, width, height));
+    const int top = rows_above_picture(weston);
+    // The window's pixels below the title bar, and the canvas in blocks of them.
+    const int shown_width = c.width * c.output_scale;
+    const int shown_height = c.height * c.output_scale - top;
+    const int canvas_width = shown_width / c.block, canvas_height = shown_height / c.block;
+    const auto picture = offscreen(canvas_width, canvas_height, scene);
+    EXPECT_TRUE(weston.shows(scaled(picture, canvas_width, c.block, shown_width, shown_height), 0,
+                             top, shown_width, shown_height));
     quits_with_zero(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, WaylandWindowScale,
-    ::testing::Values(
-        ScaleCase{"DesktopsScale", 1366, 768, 2, {}, 1366, 768, 2},
-        ScaleCase{"DesktopsScaleLowered", 683, 384, 2, {}, 1366, 768, 1},
-        ScaleCase{"UsersScaleOnScaleTwo", 1366, 768, 2, {"--scale", "1"}, 2732, 1536, 1},
-        ScaleCase{"UsersScaleOnScaleOne", 1366, 768, 1, {"--scale", "2"}, 683, 384, 2}),
+    ::testing::Values(ScaleCase{"DesktopsScale", 1366, 800, 2, {}, 2},
+                      ScaleCase{"DesktopsScaleLowered", 1366, 768, 2, {}, 1},
+                      ScaleCase{"UsersScaleOnScaleTwo", 1366, 800, 2, {"--scale", "1"}, 1},
+                      ScaleCase{"UsersScaleOnScaleOne", 1366, 768, 1, {"--scale", "2"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A chosen size is the window's, where the compositor places it.
@@ -147,19 +190,22 @@ TEST(WaylandWindow, ShowsAChosenSizeTooLargeResampled) {
     ASSERT_TRUE(weston.running());
     PtyProcess t({TRAKTORY_BINARY, "--size", "2000x1200"}, weston.client_env());
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    // The window of the chosen shape that the output's rows but the title bar's hold, as wide
+    // as the sky's first row.
+    const Corner corner = picture_corner(weston);
+    const auto shot = weston.screenshot();
+    ASSERT_TRUE(shot);
+    const auto top_row = shot->area(corner.x, corner.y, kWidth - corner.x, 1);
+    const int width = static_cast<int>(
+        std::find_if(top_row.begin(), top_row.end(), [&](auto c) { return c != top_row[0]; }) -
+        top_row.begin());
+    const int height = 1200 * width / 2000;
+    EXPECT_GT(height, kHeight * 9 / 10);
+    EXPECT_LE(corner.y + height, kHeight);
     paint_scene(2000, 1200);
-    const auto expected = traktory::resampled(traktory::graph_surface(), 1280, 768);
-    const bool shown = wait_patiently(
-        [&] {
-            const auto shot = weston.screenshot();
-            if (!shot) return false;
-            for (int x = 0; x + 1280 <= shot->width; ++x)
-                if (shot->area(x, 0, 1280, 768) == expected) return true;
-            return false;
-        },
-        every(std::chrono::milliseconds(50)), "the chosen window resampled",
-        [] { return std::string("no 1280 x 768 picture"); }, Where{});
-    EXPECT_TRUE(shown);
+    const auto expected = traktory::resampled(traktory::graph_surface(), width, height);
+    EXPECT_TRUE(weston.shows(expected, corner.x, corner.y, width, height))
+        << corner.x << "," << corner.y;
     quits_with_zero(t);
 }
 
@@ -182,14 +228,15 @@ TEST_P(WaylandWindowGone, TheProgramGoesOnAndEndsNormally) {
     ASSERT_TRUE(weston.running());
     PtyProcess t({TRAKTORY_BINARY}, weston.client_env());
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
-    ASSERT_TRUE(weston.shows(offscreen(kWidth, kHeight, scene), 0, 0, kWidth, kHeight));
+    const int top = rows_above_picture(weston);
+    ASSERT_TRUE(shows_below(weston, top, scene));
     const std::size_t before = menus(t);
     t.send("3");
     // The race's first step raises the sun: the lowest row it covered shows the sky.
     ASSERT_TRUE(wait_patiently(
         [&] {
             const auto shot = weston.screenshot();
-            return shot && shot->area(kSunX, kSunY + kSunRadius - 1, 1, 1)[0] ==
+            return shot && shot->area(kSunX, top + kSunY + kSunRadius - 1, 1, 1)[0] ==
                                traktory::kDefaultPalette[kBlue];
         },
         every(std::chrono::milliseconds(5)), "the race to start",
@@ -246,7 +293,7 @@ TEST_P(WaylandWindowChoice, PicksTheWindowTheTerminalServesBest) {
     PtyProcess t(argv, with(weston.client_env(), {"DISPLAY=" + x.display(), "WINDOWID=" + id}));
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
     if (c.on_wayland) {
-        EXPECT_TRUE(weston.shows(offscreen(kWidth, kHeight, scene), 0, 0, kWidth, kHeight));
+        EXPECT_TRUE(shows_below(weston, rows_above_picture(weston), scene));
     } else {
         X11Client client(x.display());
         EXPECT_TRUE(client.find_window("Graph window application").has_value());
