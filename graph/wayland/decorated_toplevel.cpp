@@ -67,18 +67,20 @@ void commit_size(libdecor_frame* frame, WindowSize size, libdecor_configuration*
 
 }  // namespace
 
-// The first configure settles the size (the compositor's, else the window's own); later ones
-// keep it, as the canvas keeps its size. libdecor 0.1 counts the title bar only once it has
-// drawn it, after the first commit: the size is taken again then, and committed once more
-// where it shrank, before the window's first picture.
+// Until the size is settled each configure gives it (the compositor's, else the window's
+// own); later ones keep it, as the canvas keeps its size. libdecor 0.1 counts the title bar
+// only once it has drawn it, after the first commit: the size is taken again then, and
+// committed once more where it shrank, before the window's first picture.
 void DecoratedToplevel::configure(libdecor_frame* frame, libdecor_configuration* configuration,
                                   void* data) {
     auto* self = static_cast<DecoratedToplevel*>(data);
-    if (self->configured_) {
+    self->configured_ = true;
+    if (self->settled_) {
         commit_size(frame, self->size_, configuration);
         return;
     }
     const auto asked = content_size(frame, configuration);
+    self->asked_ = asked.has_value();
     self->size_ = asked.value_or(self->own_size_);
     commit_size(frame, self->size_, configuration);
     if (const auto inside = content_size(frame, configuration);
@@ -86,7 +88,6 @@ void DecoratedToplevel::configure(libdecor_frame* frame, libdecor_configuration*
         self->size_ = *inside;
         commit_size(frame, self->size_, nullptr);
     }
-    self->configured_ = true;
 }
 
 int DecoratedToplevel::title_height() const {

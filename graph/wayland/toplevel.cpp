@@ -48,13 +48,16 @@ void XdgToplevel::acknowledge() {
 void XdgToplevel::surface_configure(void* data, xdg_surface*, uint32_t serial) {
     auto* self = static_cast<XdgToplevel*>(data);
     self->unacknowledged_ = serial;
-    self->size_ = self->asked_;
+    if (!self->settled_) {
+        self->size_ = self->toplevel_size_;
+        self->asked_ = self->size_.width > 0 && self->size_.height > 0;
+    }
     self->configured_ = true;
 }
 
 void XdgToplevel::toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height,
                                      wl_array*) {
-    static_cast<XdgToplevel*>(data)->asked_ = {width, height};
+    static_cast<XdgToplevel*>(data)->toplevel_size_ = {width, height};
 }
 
 void XdgToplevel::toplevel_close(void* data, xdg_toplevel*) {

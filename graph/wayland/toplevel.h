@@ -30,6 +30,10 @@ class Toplevel {
     bool configured() const { return configured_; }
     // The size it asked for, in the surface's units; 0 where it leaves that to the window.
     WindowSize size() const { return size_; }
+    // Whether it said a size of its own (mutter maximizes in a second configure).
+    bool size_asked() const { return asked_; }
+    // The size is the window's from now on, whatever the compositor asks later.
+    void settle() { settled_ = true; }
     // The room it has for the window, where it said (0 where it did not).
     WindowSize bounds() const { return bounds_; }
     // Whether the user asked to close the window.
@@ -44,6 +48,8 @@ class Toplevel {
   protected:
     wl_surface* surface_ = nullptr;
     bool configured_ = false;
+    bool asked_ = false;
+    bool settled_ = false;
     bool close_requested_ = false;
     WindowSize size_{0, 0}, bounds_{0, 0};
 };
@@ -73,7 +79,7 @@ class XdgToplevel final : public Toplevel {
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
     std::optional<std::uint32_t> unacknowledged_;  // the serial of a configure not yet followed
-    WindowSize asked_{0, 0};
+    WindowSize toplevel_size_{0, 0};               // the last toplevel configure's
 };
 
 }  // namespace traktory

@@ -124,6 +124,12 @@ class WaylandWindow final : public WindowThread {
         const auto deadline = Clock::now() + kCompositorPatience;
         if (!connection_->dispatch_until([&] { return toplevel_->configured(); }, deadline))
             return "the Wayland compositor did not configure the window: " + connection_->failure();
+        // A compositor that maximizes in a configure of its own after the first one (mutter)
+        // sends it at once.
+        if (mode_ != WindowMode::chosen && !toplevel_->size_asked() &&
+            !connection_->round_trip(Clock::now() + kCompositorPatience))
+            return "the Wayland compositor did not configure the window: " + connection_->failure();
+        toplevel_->settle();
         // A chosen window's title bar of its own comes out of the room for it.
         if (mode_ == WindowMode::chosen && toplevel_->title_height() > 0) {
             WindowSize room = room_for_window();
