@@ -1,12 +1,36 @@
 #include "graph/wayland/decorated_toplevel.h"
 
+#include <fcntl.h>
 #include <libdecor.h>
+#include <unistd.h>
 
 #include <optional>
 
 #include "graph/internal/window_backend.h"
 
 namespace traktory {
+namespace {
+
+// libdecor tells standard error, over the menu, when it finds no plugin to draw the title bar
+// with (the window then has none, as without libdecor); nothing else writes there meanwhile,
+// while InitGraph waits for the window.
+libdecor* quietly_new(wl_display* display, libdecor_interface* events) {
+    const int error_output = dup(STDERR_FILENO);
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (error_output < 0 || quiet < 0) {
+        for (const int fd : {error_output, quiet})
+            if (fd >= 0) close(fd);
+        return libdecor_new(display, events);
+    }
+    dup2(quiet, STDERR_FILENO);
+    libdecor* context = libdecor_new(display, events);
+    dup2(error_output, STDERR_FILENO);
+    close(error_output);
+    close(quiet);
+    return context;
+}
+
+}  // namespace
 
 DecoratedToplevel::DecoratedToplevel(WaylandConnection& connection, bool maximized,
                                      int buffer_scale, WindowSize own_size)
@@ -28,7 +52,7 @@ DecoratedToplevel::DecoratedToplevel(WaylandConnection& connection, bool maximiz
     }();
     surface_ = wl_compositor_create_surface(connection.globals().compositor);
     wl_surface_set_buffer_scale(surface_, buffer_scale);
-    context_ = libdecor_new(connection.display(), &kInterface);
+    context_ = quietly_new(connection.display(), &kInterface);
     // libdecor makes the xdg toplevel once it knows the globals, and its plugin what it
     // draws with: the first round trip announces them, the second binds them.
     const auto deadline = std::chrono::steady_clock::now() + kCompositorPatience;

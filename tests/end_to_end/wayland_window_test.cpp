@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"UsersScaleOnScaleOne", 1366, 768, 1, {"--scale", "2"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without libdecor's plugin the window has no title bar, and libdecor says nothing of it over
+// the menu.
+TEST(WaylandWindow, ShowsThePictureWithoutLibdecorsPluginQuietly) {
+    REQUIRE_WESTON();
+    Weston weston(kWidth, kHeight);
+    ASSERT_TRUE(weston.running());
+    PtyProcess t({TRAKTORY_BINARY},
+                 with(weston.client_env(), {"LIBDECOR_PLUGIN_DIR=/nonexistent"}));
+    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
+    EXPECT_TRUE(shows_below(weston, 0, scene));
+    EXPECT_EQ(t.output().find("plugin"), std::string::npos) << t.output();
+    quits_with_zero(t);
+}
+
 // A chosen size is the window's, where the compositor places it.
 TEST(WaylandWindow, TakesTheChosenSize) {
     REQUIRE_WESTON();
