@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -36,43 +35,6 @@ struct OsResources {
     WindowIcons icons;
     std::optional<std::chrono::steady_clock::time_point> flush_due;
 };
-
-WindowSize client_size(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    return {client.right - client.left, client.bottom - client.top};
-}
-
-// Windows gives a window its size as it shows it; wine under an X window manager learns the
-// size that manager gives it (a title bar, a work area) a moment later. The client area counts
-// once it has kept its size for a moment, within a few seconds; the window's messages are
-// served meanwhile, and a quit among them is left for the message loop.
-WindowSize settled_client_size(HWND window) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kQuiet = std::chrono::milliseconds(200);
-    const auto longest = Clock::now() + std::chrono::seconds(3);
-    WindowSize size = client_size(window);
-    for (auto quiet_until = Clock::now() + kQuiet; Clock::now() < std::min(quiet_until, longest);) {
-        MsgWaitForMultipleObjects(
-            0, nullptr, FALSE,
-            static_cast<DWORD>(milliseconds_until(std::min(quiet_until, longest), Clock::now())),
-            QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return size;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (const WindowSize now = client_size(window); now != size) {
-            size = now;
-            quiet_until = Clock::now() + kQuiet;
-        }
-    }
-    return size;
-}
 
 class Win32Window final : public WindowThread {
   public:
@@ -162,10 +124,10 @@ class Win32Window final : public WindowThread {
         return RegisterClassExA(&type) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }
 
-    // Creates and shows the window, then sizes the canvas to the client area it settles on and
-    // paints it. The keyboard stays with the console the menu is in: the window takes no
-    // activation of its own, not even when clicked, and stands behind the console's window, so
-    // that the menu is in sight beside the picture. It keeps its button in the taskbar (wine leaves
+    // Creates and shows the window, then sizes the canvas to its client area and paints it.
+    // The keyboard stays with the console the menu is in: the window takes no activation of
+    // its own, not even when clicked, and stands behind the console's window, so that the
+    // menu is in sight beside the picture. It keeps its button in the taskbar (wine leaves
     // such a window out of the desktop's), with the program's icon.
     bool create() {
         const bool maximized = mode_ == WindowMode::maximized;
@@ -185,10 +147,11 @@ class Win32Window final : public WindowThread {
         os_.icons = set_window_icons(window, choice_.icon);
         ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
         behind_console(window);
-        const WindowSize client = settled_client_size(window);
+        RECT client;
+        GetClientRect(window, &client);
         {
             std::lock_guard guard(canvas_.lock);
-            settle_canvas(client);
+            settle_canvas({client.right - client.left, client.bottom - client.top});
             if (!create_canvas_bitmap(os_.bitmap, canvas_.surface, *geometry_)) return false;
             os_.window = window;
         }
