@@ -54,6 +54,16 @@ void PrintTo(const SmallScreen& s, std::ostream* out) {
          << s.height << (*s.manager ? " under " : " without a window manager") << s.manager;
 }
 
+// A race's result text, as the race writes it into the red lane, which the figures erased
+// on their way have swept brown (over a narrow surface's finish strip too).
+void write_result(const char* text) {
+    SetFillStyle(kSolidFill, kBrown);
+    Bar(kStartLine, kRedLane, 1266 + 30, kRedLane + 60);
+    SetTextStyle(kSmallFont, kHorizontal, 2);
+    SetColor(kBlack);
+    OutTextXY(600, 450, text);
+}
+
 class ChosenSize : public ::testing::TestWithParam<SmallScreen> {};
 
 // A chosen size the screen has no room for: the largest window of its shape that fits,

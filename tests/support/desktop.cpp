@@ -77,13 +77,11 @@ Desktop::Desktop(const std::string& manager, int width, int height, bool resizab
     ready_ = client_->wait_for_window_manager();
 }
 
-void end_session(pid_t leader) {
-    for (const pid_t pid : session_members(leader)) kill(pid, SIGKILL);
-}
-
 Desktop::~Desktop() {
-    for (const auto& started : replacements_) end_session(started->pid());
-    if (manager_) end_session(manager_->pid());
+    for (const auto& started : replacements_)
+        for (const pid_t pid : session_members(started->pid())) kill(pid, SIGKILL);
+    if (!manager_) return;
+    for (const pid_t pid : session_members(manager_->pid())) kill(pid, SIGKILL);
 }
 
 bool Desktop::manager_running() const {

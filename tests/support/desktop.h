@@ -4,8 +4,6 @@
 // it: with a home folder of its own, where managers keep their settings, and what the manager
 // needs beside it (xfwm4 a session bus, i3 a configuration instead of its first-run wizard).
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +14,6 @@
 #include "tests/support/xvfb.h"
 
 namespace testing_support {
-
-// Ends every process of the session the leader leads, but the leader: a manager's session bus
-// and the buses that one starts, a compositor's Xwayland, outlive it otherwise.
-void end_session(pid_t leader);
 
 class Desktop {
   public:

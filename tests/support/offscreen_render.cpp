@@ -24,14 +24,6 @@ void paint_scene(int width, int height) {
     scene();
 }
 
-void write_result(const char* text) {
-    SetFillStyle(kSolidFill, kBrown);
-    Bar(kStartLine, kRedLane, 1266 + 30, kRedLane + 60);
-    SetTextStyle(kSmallFont, kHorizontal, 2);
-    SetColor(kBlack);
-    OutTextXY(600, 450, text);
-}
-
 std::uint8_t pixel(int x, int y) {
     return traktory::graph_surface().at(x, y);
 }

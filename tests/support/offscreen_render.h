@@ -17,9 +17,6 @@ void scene();
 void scene_with_tractors();
 // A surface of this size with no window, and the landscape on it.
 void paint_scene(int width, int height);
-// A race's result text, as the race writes it into the red lane, which the figures erased
-// on their way have swept brown (over a narrow surface's finish strip too).
-void write_result(const char* text);
 // A pixel of the offscreen surface.
 std::uint8_t pixel(int x, int y);
 
