@@ -195,11 +195,10 @@ WindowMode detect_window_mode(const WindowChoice& choice);
 // the canvas (black, as a new surface is; on X11 the window's black background shows it without a
 // request) and reports back; returns once the window has shown itself (on X11 where a window
 // manager maps it: its first exposure, or after a few seconds without one, for a manager that does
-// not, and the size it gives the window just after, as compositors through Xwayland do; without
-// one the server maps it as it is asked, in the size asked for, and the program draws meanwhile),
-// on the program's thread, without the canvas lock. On failure it says why where the user sees it
-// (standard error on X11, with the reason the display did not open; a message box on Windows;
-// standard error on the web, which the page shows in its console) and returns nullptr.
+// not; without one the server maps it as it is asked, in the size asked for, and the program draws
+// meanwhile), on the program's thread, without the canvas lock. On failure it says why where the
+// user sees it (standard error on X11, with the reason the display did not open; a message box on
+// Windows; standard error on the web, which the page shows in its console) and returns nullptr.
 // web: the maximized window's client area is the room the page gives a picture that fills it (its
 // viewport, where that holds the picture with the console over the grass; else the picture's own
 // size, which the page then shows smaller, resampled); the canvas is sized and painted at once, and

@@ -142,15 +142,12 @@ class X11Window final : public WindowThread {
         return create_window(os_, mode_, choice_);
     }
 
-    // A window manager may give the window another size or a frame before it shows, or (a
-    // compositor through Xwayland) just after: the client area's size then is the surface's
-    // size. A chosen window's canvas is the chosen size whatever it gets, so it
-    // does not wait for that. Without a manager the server maps the window at once in the
-    // size asked for, and the program draws its picture meanwhile.
+    // A window manager may give the window another size or a frame before it shows: then
+    // the client area's size at the first exposure is the surface's size. Without one the
+    // server maps the window at once in the size asked for, and the program draws its
+    // picture meanwhile.
     bool show(StartupWatch& watch) {
         if (os_.managed && !wait_until_exposed(os_, watch)) return false;
-        if (os_.managed && mode_ != WindowMode::chosen && !wait_for_placement(os_, watch))
-            return false;
         prepare_picture();
         return os_.connected;
     }

@@ -2,16 +2,11 @@
 
 #include <poll.h>
 
-#include <algorithm>
-#include <chrono>
-
 #include "graph/internal/window_geometry.h"
 #include "graph/x11/colours.h"
-#include "graph/x11/server_wait.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_properties.h"
-#include "runtime/deadline.h"
 
 namespace traktory {
 namespace {
@@ -71,43 +66,6 @@ void fit_chosen_into_frame(OsResources& os, const WindowChoice& choice) {
     const XRectangle fits = chosen_area(os.display, choice, frame);
     if (fits.width < os.width || fits.height < os.height)
         XResizeWindow(os.display, os.window, fits.width, fits.height);
-}
-
-namespace {
-
-// Follows the window's size in what came; whether it changed. Other events stay queued for
-// the window thread: the close request, say, which the manager may send already.
-bool follow_size(OsResources& os, StartupWatch& watch) {
-    bool changed = false;
-    XEvent event;
-    while (XCheckTypedWindowEvent(os.display, os.window, ConfigureNotify, &event)) {
-        watch.moved();
-        changed =
-            changed || event.xconfigure.width != os.width || event.xconfigure.height != os.height;
-        os.width = event.xconfigure.width;
-        os.height = event.xconfigure.height;
-    }
-    return changed;
-}
-
-}  // namespace
-
-// A window manager may place the window again once it has shown it: a compositor maps an X
-// window of Xwayland's as a surface of its own once that surface has its first frame, after
-// the window's exposure, and only then maximizes it under a title bar, tiles it, or fits it
-// into the room its panel leaves. Its new size comes within a few milliseconds of the
-// exposure (weston, sway); a window it leaves as it is gets none, and the wait is a moment.
-bool wait_for_placement(OsResources& os, StartupWatch& watch) {
-    constexpr auto kQuiet = std::chrono::milliseconds(200);
-    const auto now = [] { return std::chrono::steady_clock::now(); };
-    const auto longest = now() + kServerPatience;
-    for (auto quiet_until = now() + kQuiet;
-         os.connected && now() < std::min(quiet_until, longest);) {
-        pollfd server{ConnectionNumber(os.display), POLLIN, 0};
-        poll(&server, 1, milliseconds_until(std::min(quiet_until, longest), now()));
-        if (follow_size(os, watch)) quiet_until = now() + kQuiet;
-    }
-    return os.connected;
 }
 
 // A window manager that is still starting may drop the map request, so it is repeated,

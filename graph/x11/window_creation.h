@@ -24,8 +24,4 @@ void fit_chosen_into_frame(OsResources& os, const WindowChoice& choice);
 // where the server went away meanwhile.
 bool wait_until_exposed(OsResources& os, StartupWatch& watch);
 
-// Follows the size the window manager gives the shown window until it has kept one for a
-// moment, within kServerPatience; false where the server went away meanwhile.
-bool wait_for_placement(OsResources& os, StartupWatch& watch);
-
 }  // namespace traktory
