@@ -16,12 +16,9 @@
 //     without taking the keyboard from the terminal or console the menu is in.
 //  3. Title it kWindowTitle.
 //  4. Give it the icon drawn in choice.icon, where the system shows one (none when empty).
-//  5. Size the canvas to the client area the window has once shown, in whole blocks of the
-//     scale, at least 1 x 1 (a chosen window's: the chosen size in blocks).
+//  5. Size the canvas to the client area in whole blocks of the scale, at least 1 x 1.
 //  6. Lower a scale that is the desktop's until the canvas holds the picture, down to 1.
-//  7. Show the whole picture in every client area the window has: in blocks where they fit,
-//     else (a chosen size always) at the largest size of its shape that fits, centred; the rest
-//     of the window black.
+//  7. Show a chosen window that came out smaller than chosen resampled, on the chosen canvas.
 //  8. Move the terminal the program was started from off choice.in_sight, where it may.
 //  9. Paint the new window from the canvas and return once it has shown itself; on failure,
 //     say why where the user sees it and return nullptr.
@@ -48,12 +45,8 @@
 //
 // The window thread's duties:
 // - it creates the window, with kWindowTitle as its title, in the size the mode asks for,
-//   without taking the keyboard from the terminal or console the menu is in, waits for the
-//   size the window manager gives it (after the map, or instead of the one asked: a title
-//   bar, a tile, a work area), within the bounds of its waits, and sizes the canvas to that
-//   client area in whole blocks of the scale (duties 2, 3 and 5);
-// - on every later client size (the user's resize, a smaller screen) it fits the picture
-//   into the window again and repaints it all, the margins black (7);
+//   without taking the keyboard from the terminal or console the menu is in, and sizes the
+//   canvas to the window's client area in whole blocks of the scale (duties 2, 3 and 5);
 // - it repaints every area the window system reports damaged (exposed, uncovered) from the
 //   canvas, under the canvas lock, each canvas pixel as a block of scale x scale window
 //   pixels; the picture is never drawn again from anything but the canvas (13);
@@ -102,13 +95,10 @@
 // The scale (duties 5 to 7): each canvas pixel shows as a block of scale x scale window
 // pixels. A scale the user chose stays; one that is the desktop's (choice.scale_from_desktop)
 // is lowered, one step at a time while above 1, until the client area in blocks holds
-// choice.picture_width x picture_height. A chosen window keeps the chosen canvas whatever
-// client area it gets (a smaller screen, a tile, a manager's own rule, the user's resize) and
-// shows it in its shape, at the largest size that fits, resampled by area (resample.h),
-// centred, the rest black. Any other canvas is cut to the first client area and shown in
-// blocks from the top left corner while they fit the window, else the same way. window_geometry.h
-// computes all of it; WindowThread keeps it for a backend with a window thread (settle_canvas,
-// refit).
+// choice.picture_width x picture_height. A chosen window that the screen had no room for
+// keeps the chosen canvas, resampled by area to the client area (resample.h), and shows it at
+// whatever size the window manager gives it later. WindowThread does all three for a backend
+// with a window thread (fit_canvas, follow_client_size).
 
 #include <chrono>
 #include <cstdint>
@@ -126,8 +116,8 @@ namespace traktory {
 constexpr char kWindowTitle[] = "Graph window application";
 
 // The backing image and the lock that the program's thread and the window thread share. The
-// backend sets the surface's size once, while opening the window, to the client area it has
-// then; the size then stays until the window goes (GetMaxX and GetMaxY read it).
+// backend sets the surface's size once, while opening the window; the size then stays until
+// the window goes (GetMaxX and GetMaxY read it).
 struct Canvas {
     std::mutex lock;
     Surface surface;

@@ -75,15 +75,6 @@ void WindowThread::flush() {
     changed_.clear();
 }
 
-void WindowThread::settle_canvas(WindowSize client) {
-    geometry_.emplace(mode_, choice_, client);
-    canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
-}
-
-bool WindowThread::refit(WindowSize client) {
-    return geometry_ && geometry_->fit(client);
-}
-
 void WindowThread::join() {
     if (thread_.joinable()) thread_.join();
 }

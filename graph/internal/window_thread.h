@@ -2,8 +2,7 @@
 
 // What every desktop window backend shares: a thread of its own that creates the window and
 // reports once whether it has shown itself; the changes waiting for the screen, with the
-// timer that bounds their wait; the geometry, settled once the window has its client area and
-// fitted again to every client area it has later (window_geometry.h says how).
+// timer that bounds their wait. How the canvas fits the window is window_geometry.h's.
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +15,6 @@
 
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/window_backend.h"
-#include "graph/internal/window_geometry.h"
 
 namespace traktory {
 
@@ -38,20 +36,9 @@ class WindowThread : public Window {
     // Waits for the window thread to end; the backend's destructor tells it to end first.
     void join();
 
-    // Settles the geometry for the client area the window has once it has shown itself, the
-    // size its window system or manager gave it, and sizes the canvas to it. Called under the
-    // canvas lock, before anything is drawn into the canvas.
-    void settle_canvas(WindowSize client);
-    // Fits the picture into the client area the window has now (a window manager's new size,
-    // the user's resize, a smaller screen); whether the whole client area is to be painted
-    // again, the margins black. Called under the canvas lock.
-    bool refit(WindowSize client);
-
     const WindowMode mode_;
     const WindowChoice choice_;
     Canvas& canvas_;
-    // Settled once the window has shown itself, before anything is drawn in it.
-    std::optional<WindowGeometry> geometry_;
 
   private:
     // Creates and shows the window, sets shown, then serves the window until it goes.

@@ -151,7 +151,9 @@ class Win32Window final : public WindowThread {
         GetClientRect(window, &client);
         {
             std::lock_guard guard(canvas_.lock);
-            settle_canvas({client.right - client.left, client.bottom - client.top});
+            geometry_.emplace(mode_, choice_,
+                              WindowSize{client.right - client.left, client.bottom - client.top});
+            canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
             if (!create_canvas_bitmap(os_.bitmap, canvas_.surface, *geometry_)) return false;
             os_.window = window;
         }
@@ -200,10 +202,6 @@ class Win32Window final : public WindowThread {
             case WM_PAINT:
                 self->paint(window);
                 return 0;
-            case WM_SIZE:
-                if (self && w != SIZE_MINIMIZED)
-                    self->follow_client_size(window, {LOWORD(l), HIWORD(l)});
-                return 0;
             case kCloseRequest:
             case WM_CLOSE:
                 DestroyWindow(window);
@@ -220,28 +218,14 @@ class Win32Window final : public WindowThread {
         }
     }
 
-    // A new client area (the user's resize, a smaller screen, a maximized window's frame)
-    // shows the picture fitted anew, from a bitmap made for its new size, over the whole
-    // window. The first comes while the window is made, before there is a picture to fit.
-    void follow_client_size(HWND window, WindowSize client) {
-        std::lock_guard guard(canvas_.lock);
-        if (!refit(client)) return;
-        destroy_canvas_bitmap(os_.bitmap);
-        os_.bitmap = CanvasBitmap{};
-        create_canvas_bitmap(os_.bitmap, canvas_.surface, *geometry_);
-        InvalidateRect(window, nullptr, FALSE);
-    }
-
     // Copies an area of the bitmap to the window, each pixel as a block at the scale, or
-    // the window pixels that show it from the resampled bitmap, which holds the picture from
-    // its top left corner.
+    // the window pixels that show it from the resampled bitmap.
     void show(HDC target, Rect area) {
         if (area.empty()) return;
         const WindowArea shown = geometry_->window_area(area);
         if (geometry_->resample()) {
-            const WindowArea picture = geometry_->picture();
-            BitBlt(target, shown.x, shown.y, shown.width, shown.height, os_.bitmap.memory,
-                   shown.x - picture.x, shown.y - picture.y, SRCCOPY);
+            BitBlt(target, shown.x, shown.y, shown.width, shown.height, os_.bitmap.memory, shown.x,
+                   shown.y, SRCCOPY);
             return;
         }
         SetStretchBltMode(target, COLORONCOLOR);
@@ -249,8 +233,7 @@ class Win32Window final : public WindowThread {
                    area.left, area.top, area.width(), area.height(), SRCCOPY);
     }
 
-    // Repaints the damaged area from the bitmap, once the bitmap is there, and the margins
-    // around the picture black.
+    // Repaints the damaged area from the bitmap, once the bitmap is there.
     void paint(HWND window) {
         PAINTSTRUCT paint;
         HDC target = BeginPaint(window, &paint);
@@ -260,16 +243,14 @@ class Win32Window final : public WindowThread {
                 const RECT& r = paint.rcPaint;
                 show(target,
                      geometry_->canvas_area({r.left, r.top, r.right - r.left, r.bottom - r.top}));
-                for (const WindowArea& band : geometry_->margins()) {
-                    const RECT black{band.x, band.y, band.x + band.width, band.y + band.height};
-                    FillRect(target, &black, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-                }
             }
         }
         EndPaint(window, &paint);
     }
 
     OsResources os_;
+    // Settled once the window has shown itself, before its bitmap is made.
+    std::optional<WindowGeometry> geometry_;
 };
 
 }  // namespace

@@ -6,8 +6,9 @@
 namespace traktory {
 namespace {
 
-// A fill's rows go in requests of up to kRowsAtOnce rectangles of kRowBytes each.
-constexpr std::size_t kRowBytes = 8, kRowsAtOnce = 1024;
+// The most a filled rectangle takes on the connection; a fill's rows go in requests of up
+// to kRowsAtOnce rectangles of kRowBytes each.
+constexpr std::size_t kFillBytes = 32, kRowBytes = 8, kRowsAtOnce = 1024;
 
 bool fill_rows(OsResources& os, const WindowGeometry& geometry, const std::vector<Rect>& rows) {
     std::vector<XRectangle> shown;

@@ -12,8 +12,8 @@
 
 namespace traktory {
 
-// The most a shared-memory image's request and a filled rectangle's take on the connection.
-constexpr std::size_t kImageBytes = 40, kFillBytes = 32;
+// The most a shared-memory image's request takes on the connection.
+constexpr std::size_t kImageBytes = 40;
 
 // Sends the changes of a window that shows the canvas in blocks: fills as filled
 // rectangles, which carry no pixels, then the other areas as pixels from the canvas as it

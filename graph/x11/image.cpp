@@ -32,16 +32,8 @@ X11ImageSender::X11ImageSender(Display* display, Visual* visual, int depth,
                         ImageByteOrder(display_) ==
                             (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
     if (formats) XFree(formats);
-    sharing_offered_ = native32_ && sharing.offered;
-    may_share_ = in_blocks && sharing_offered_;
+    may_share_ = in_blocks && native32_ && sharing.offered;
     by_descriptor_ = sharing.descriptors;
-}
-
-// The frame keeps the picture in blocks from its own top left corner wherever it shows; a
-// picture shown resampled does not take it.
-void X11ImageSender::place(XPoint origin, bool in_blocks) {
-    origin_ = origin;
-    may_share_ = in_blocks && sharing_offered_;
 }
 
 X11ImageSender::~X11ImageSender() = default;
@@ -131,7 +123,7 @@ void X11ImageSender::send_shared(GC gc, const Surface& surface, Rect area) {
     const auto stride = static_cast<std::size_t>(frame_.bytes_per_line);
     convert(surface, area, frame_.data + static_cast<std::size_t>(y) * stride + std::size_t{4} * x,
             stride);
-    XShmPutImage(display_, window_, gc, &frame_, x, y, origin_.x + x, origin_.y + y,
+    XShmPutImage(display_, window_, gc, &frame_, x, y, x, y,
                  static_cast<unsigned>(area.width() * scale_),
                  static_cast<unsigned>(area.height() * scale_), False);
 }
@@ -152,7 +144,7 @@ bool X11ImageSender::put_in_strips(GC gc, Rect area, const FillStrip& fill) {
         plain_.resize(static_cast<std::size_t>(image->bytes_per_line) * rows);
         image->data = plain_.data();
         fill(*image, top, rows);
-        XPutImage(display_, window_, gc, image, 0, 0, origin_.x + area.left, origin_.y + top,
+        XPutImage(display_, window_, gc, image, 0, 0, area.left, top,
                   static_cast<unsigned>(area.width()), static_cast<unsigned>(rows));
         image->data = nullptr;
         XDestroyImage(image);

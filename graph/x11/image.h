@@ -36,10 +36,6 @@ class X11ImageSender {
     X11ImageSender& operator=(const X11ImageSender&) = delete;
     ~X11ImageSender();
 
-    // Where the picture's top left corner shows in the window, and whether it shows the
-    // canvas in blocks there, after the window changed its size; at first at 0, 0.
-    void place(XPoint origin, bool in_blocks);
-
     // Converts the area of the surface and queues it for the window, at the window's
     // scale; the caller flushes. False when the server took none of it in kServerPatience.
     bool send(GC gc, const Surface& surface, Rect area);
@@ -90,10 +86,8 @@ class X11ImageSender {
     const ConnectionRoom& room_;
     bool native32_ = false;  // 32-bit pixels in this machine's byte order
     const bool& connected_;
-    bool sharing_offered_;  // in native 32-bit pixels, and MIT-SHM is there
-    bool may_share_;        // the same, and the picture shows in blocks
-    XPoint origin_{0, 0};   // the picture's top left corner in the window
-    bool by_descriptor_;    // the frame passed to the server as a descriptor
+    bool may_share_;  // the picture shows in blocks, in native 32-bit pixels, and MIT-SHM is there
+    bool by_descriptor_;  // the frame passed to the server as a descriptor
     bool share_tried_ = false;
 
     std::unique_ptr<SharedFrame> memory_;

@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "graph/internal/changed_areas.h"
 #include "graph/internal/linux_window_systems.h"
@@ -158,7 +158,8 @@ class X11Window final : public WindowThread {
     void prepare_picture() {
         // The new window went in front; the menu's terminal goes back there.
         if (os_.terminal != 0) stack_below(os_.display, os_.window, os_.terminal);
-        settle_canvas({os_.width, os_.height});
+        geometry_.emplace(mode_, choice_, WindowSize{os_.width, os_.height});
+        canvas_.surface = Surface(geometry_->canvas().width, geometry_->canvas().height);
         if (mode_ == WindowMode::chosen) fit_chosen_into_frame(os_, choice_);
         place_terminal();
         flush_requests();
@@ -166,7 +167,6 @@ class X11Window final : public WindowThread {
             os_.display, DefaultVisual(os_.display, DefaultScreen(os_.display)),
             DefaultDepth(os_.display, DefaultScreen(os_.display)), os_.pixels, geometry_->scale(),
             os_.window, geometry_->resample() == nullptr, os_.sharing, *os_.room, os_.connected);
-        place_picture();
         os_.picture_from = NextRequest(os_.display);
     }
 
@@ -214,8 +214,8 @@ class X11Window final : public WindowThread {
         disconnect();
     }
 
-    // Repaints what was exposed, and all of a window whose new size moved the picture or
-    // changed its size; the window manager's close request ends the window.
+    // Repaints what was exposed, and all of a resampled window that changed its size; the
+    // window manager's close request ends the window.
     void handle(const XEvent& event) {
         if (os_.stalled && is_answer(event, os_.window)) return resume();
         if (os_.terminal_move.follow(event)) {
@@ -225,9 +225,8 @@ class X11Window final : public WindowThread {
         }
         if (event.type == ConfigureNotify) {
             os_.placement_due = os_.terminal != 0;
-            os_.width = event.xconfigure.width;
-            os_.height = event.xconfigure.height;
-            if (refit({os_.width, os_.height})) repaint_refitted();
+            if (geometry_->follow_client_size({event.xconfigure.width, event.xconfigure.height}))
+                repaint(canvas_.surface.bounds());
         } else if (event.type == Expose) {
             const XExposeEvent& e = event.xexpose;
             if (e.serial < os_.picture_from) return;
@@ -281,26 +280,6 @@ class X11Window final : public WindowThread {
         place_terminal_beside(os_, *geometry_, canvas_.surface.bounds(), choice_.in_sight);
     }
 
-    // Where the sender puts the picture, as the geometry now fits it into the window.
-    void place_picture() {
-        const WindowArea picture = geometry_->picture();
-        os_.sender->place({static_cast<short>(picture.x), static_cast<short>(picture.y)},
-                          geometry_->resample() == nullptr);
-    }
-
-    // The picture at its new place and size, and black around it where the old one showed.
-    void repaint_refitted() {
-        place_picture();
-        if (os_.stalled) return;
-        const std::vector<WindowArea> bands = geometry_->margins();
-        if (!os_.room->wait_for(kFillBytes * (1 + bands.size()))) return stall();
-        XSetForeground(os_.display, os_.gc, os_.pixels[0]);
-        for (const WindowArea& band : bands)
-            XFillRectangle(os_.display, os_.window, os_.gc, band.x, band.y,
-                           static_cast<unsigned>(band.width), static_cast<unsigned>(band.height));
-        repaint(canvas_.surface.bounds());
-    }
-
     // Sends a rectangle of the canvas again and flushes it to the server; a stalled server
     // gets all of it once it answers.
     void repaint(Rect area) {
@@ -342,6 +321,8 @@ class X11Window final : public WindowThread {
     }
 
     OsResources os_;
+    // Settled once the window has shown itself, before anything is drawn in it.
+    std::optional<WindowGeometry> geometry_;
 };
 
 }  // namespace

@@ -96,13 +96,6 @@ const FitCase kFitCases[] = {
     {"Resampled", kChosen, chosen(1366, 768, 1), {1024, 575}, {1, {1366, 768}, {1024, 575}}},
     {"InBlocksResampled", kChosen, chosen(1366, 768, 2), {1024, 575}, {2, {683, 384}, {1024, 575}}},
     {"ResampledToAPixel", kChosen, chosen(800, 600, 1), {0, 0}, {1, {800, 600}, {1, 1}}},
-    // Where the window manager gave the chosen window another shape, or a larger window.
-    {"InATileInItsShape", kChosen, chosen(1366, 768, 1), {679, 748}, {1, {1366, 768}, {679, 381}}},
-    {"InALargerClientAsLargeAsFits",
-     kChosen,
-     chosen(800, 600, 1),
-     {1366, 768},
-     {1, {800, 600}, {1024, 768}}},
 };
 
 void PrintTo(const FitCase& c, std::ostream* out) {
@@ -126,11 +119,9 @@ TEST_P(WindowGeometryFit, SettlesTheScaleAndTheCanvasForTheClientArea) {
 INSTANTIATE_TEST_SUITE_P(Clients, WindowGeometryFit, ::testing::ValuesIn(kFitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A 10 x 10 canvas in blocks of 3, a 4 x 2 one shown at 2 x 1, and a 4 x 2 one in the
-// middle of a 4 x 4 window.
+// A 10 x 10 canvas in blocks of 3, and a 4 x 2 one shown at 2 x 1.
 const WindowGeometry kInBlocks(kMaximized, user(3), {30, 31});
 const WindowGeometry kResampled(kChosen, chosen(4, 2, 1), {2, 1});
-const WindowGeometry kCentred(kChosen, chosen(4, 2, 1), {4, 4});
 
 struct AreaCase {
     const char* name;
@@ -145,8 +136,6 @@ const AreaCase kAreaCases[] = {
     {"TheWholeCanvas", &kInBlocks, {0, 0, 9, 9}, {0, 0, 30, 30}},
     {"ResampledAnAreaIsThePixelsThatShowIt", &kResampled, {2, 0, 3, 1}, {1, 0, 1, 1}},
     {"ResampledTheWholeCanvas", &kResampled, {0, 0, 3, 1}, {0, 0, 2, 1}},
-    {"CentredAPixelIsBelowTheMargin", &kCentred, {0, 0, 0, 0}, {0, 1, 1, 1}},
-    {"CentredTheWholeCanvas", &kCentred, {0, 0, 3, 1}, {0, 1, 4, 2}},
 };
 
 void PrintTo(const AreaCase& c, std::ostream* out) {
@@ -177,8 +166,6 @@ const DamageCase kDamageCases[] = {
     {"PastTheCanvasIsClippedToIt", &kInBlocks, {27, 27, 10, 10}, {9, 9, 9, 9}},
     {"WhollyPastTheCanvasIsNothing", &kInBlocks, {30, 0, 1, 31}, {}},
     {"ResampledPastTheWindowIsClippedToIt", &kResampled, {1, 0, 5, 5}, {2, 0, 3, 1}},
-    {"AMarginIsNothing", &kCentred, {0, 3, 4, 1}, {}},
-    {"OverAMarginOnlyThePictureUnderIt", &kCentred, {1, 0, 2, 2}, {1, 0, 2, 0}},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -200,89 +187,17 @@ TEST_P(WindowGeometryDamage, IsRepaintedFromTheCanvasPixelsItShows) {
 INSTANTIATE_TEST_SUITE_P(Geometries, WindowGeometryDamage, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Where the picture shows in a client area, whether resampled, and the bands around it.
-struct Refitted {
-    WindowArea picture;
-    bool resampled;
-    int margins;
-};
+TEST(WindowGeometry, OnlyAResampledWindowFollowsANewClientSize) {
+    WindowGeometry in_blocks(WindowMode::maximized, user(1), {800, 600});
+    EXPECT_FALSE(in_blocks.follow_client_size({640, 480}));
+    EXPECT_EQ(in_blocks.resample(), nullptr);
 
-// The client areas, at the start and later.
-struct Clients {
-    WindowSize first, next;
-};
-
-struct RefitCase {
-    const char* name;
-    WindowMode mode;
-    WindowChoice choice;
-    Clients clients;
-    Refitted refitted;  // in the later client area
-};
-
-const RefitCase kRefitCases[] = {
-    {"SameSize", kMaximized, user(1), {{800, 600}, {800, 600}}, {{0, 0, 800, 600}, false, 0}},
-    {"LessThanABlockOver",
-     kMaximized,
-     user(2),
-     {{801, 601}, {801, 601}},
-     {{0, 0, 800, 600}, false, 2}},
-    {"ASmallerScreenInShape",
-     kMaximized,
-     user(1),
-     {{800, 600}, {640, 400}},
-     {{53, 0, 533, 400}, true, 2}},
-    {"ALargerWindowInBlocksWhereItWas",
-     kMaximized,
-     user(1),
-     {{800, 600}, {1000, 700}},
-     {{0, 0, 800, 600}, false, 2}},
-    {"AChosenSizeInATaller",
-     kChosen,
-     chosen(800, 600, 1),
-     {{400, 300}, {600, 600}},
-     {{0, 75, 600, 450}, true, 2}},
-    {"AChosenSizeGivenItsSize",
-     kChosen,
-     chosen(800, 600, 2),
-     {{400, 300}, {800, 600}},
-     {{0, 0, 800, 600}, false, 0}},
-    {"AChosenSizeInAWiderTile",
-     kChosen,
-     chosen(1366, 768, 1),
-     {{679, 748}, {1366, 700}},
-     {{60, 0, 1245, 700}, true, 2}},
-};
-
-void PrintTo(const RefitCase& c, std::ostream* out) {
-    *out << c.name;
+    WindowGeometry resampled(WindowMode::chosen, chosen(800, 600, 1), {400, 300});
+    EXPECT_FALSE(resampled.follow_client_size({400, 300}));
+    EXPECT_TRUE(resampled.follow_client_size({600, 450}));
+    EXPECT_EQ(resampled.canvas(), (WindowSize{800, 600}));
+    EXPECT_EQ(resampled.window_area({0, 0, 799, 599}), (WindowArea{0, 0, 600, 450}));
 }
-
-class WindowGeometryRefit : public ::testing::TestWithParam<RefitCase> {};
-
-// Every new client area shows the whole canvas, in its shape, centred, the rest black; the
-// canvas keeps the size it was given at the start.
-TEST_P(WindowGeometryRefit, ShowsTheWholeCanvasInTheNewClientArea) {
-    const auto& c = GetParam();
-    WindowGeometry geometry(c.mode, c.choice, c.clients.first);
-    const WindowSize canvas = geometry.canvas();
-    const WindowArea before = geometry.picture();
-    const Refitted& r = c.refitted;
-    EXPECT_EQ(geometry.fit(c.clients.next), !(before == r.picture));
-    EXPECT_FALSE(geometry.fit(c.clients.next));
-    EXPECT_EQ(geometry.canvas(), canvas);
-    EXPECT_EQ(geometry.picture(), r.picture);
-    EXPECT_EQ(geometry.resample() != nullptr, r.resampled);
-    EXPECT_EQ(geometry.window_area({0, 0, canvas.width - 1, canvas.height - 1}), r.picture);
-    const auto margins = geometry.margins();
-    EXPECT_EQ(static_cast<int>(margins.size()), r.margins);
-    long covered = static_cast<long>(r.picture.width) * r.picture.height;
-    for (const WindowArea& band : margins) covered += static_cast<long>(band.width) * band.height;
-    EXPECT_EQ(covered, static_cast<long>(c.clients.next.width) * c.clients.next.height);
-}
-
-INSTANTIATE_TEST_SUITE_P(Clients, WindowGeometryRefit, ::testing::ValuesIn(kRefitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowGeometry, APageShowsTheCanvasResampledOnlyWhileItLaysItOutSmaller) {
     WindowGeometry page(WindowMode::maximized, user(2), {1366, 768});
