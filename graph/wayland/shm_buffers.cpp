@@ -11,6 +11,8 @@ namespace {
 // Past this many areas a buffer brings its bounding box up to date instead.
 constexpr std::size_t kMostStaleAreas = 32;
 
+}  // namespace
+
 BufferArea bounding(const std::vector<BufferArea>& areas) {
     int left = areas[0].x, top = areas[0].y;
     int right = left + areas[0].width, bottom = top + areas[0].height;
@@ -22,8 +24,6 @@ BufferArea bounding(const std::vector<BufferArea>& areas) {
     }
     return {left, top, right - left, bottom - top};
 }
-
-}  // namespace
 
 ShmBuffer::ShmBuffer(wl_shm* shm, int width, int height) : width_(width), height_(height) {
     bytes_ = static_cast<std::size_t>(width) * height * 4;

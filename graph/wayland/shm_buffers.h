@@ -20,6 +20,9 @@ struct BufferArea {
     int x, y, width, height;
 };
 
+// The smallest area that holds all the areas (at least one).
+BufferArea bounding(const std::vector<BufferArea>& areas);
+
 class ShmBuffer {
   public:
     // Fails (valid() false) where the system gives no shared memory.

@@ -212,18 +212,6 @@ class WaylandWindow final : public WindowThread {
         if (!connection_->flush(Clock::now() + kCompositorPatience)) wake();
     }
 
-    static BufferArea bounding(const std::vector<BufferArea>& areas) {
-        int left = areas[0].x, top = areas[0].y;
-        int right = left + areas[0].width, bottom = top + areas[0].height;
-        for (const BufferArea& a : areas) {
-            left = std::min(left, a.x);
-            top = std::min(top, a.y);
-            right = std::max(right, a.x + a.width);
-            bottom = std::max(bottom, a.y + a.height);
-        }
-        return {left, top, right - left, bottom - top};
-    }
-
     // Waits for the compositor, for the program's thread and for the timer of pending
     // drawing. Idle, nothing wakes it.
     void handle_events() {

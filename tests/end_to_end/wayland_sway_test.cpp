@@ -18,20 +18,6 @@ using namespace testing_support;
 
 #define REQUIRE_SWAY() REQUIRE_PROGRAMS("sway", "swaymsg", "grim", "wtype")
 
-std::size_t menus(const PtyProcess& t) {
-    std::size_t n = 0;
-    for (auto at = t.output().find(kMenu[5]); at != std::string::npos;
-         at = t.output().find(kMenu[5], at + 1))
-        ++n;
-    return n;
-}
-
-bool press(PtyProcess& t, const std::string& keys) {
-    const std::size_t before = menus(t);
-    t.send(keys);
-    return t.wait_for([&] { return menus(t) >= before + keys.size(); }, "the menu after keys");
-}
-
 bool window_listed(const Sway& sway) {
     return sway.tree().find("\"app_id\": \"traktory\"") != std::string::npos;
 }
@@ -49,7 +35,7 @@ TEST(WaylandSway, TheCloseRequestEndsTheWindowAndTheProgramGoesOn) {
                                every(std::chrono::milliseconds(20)), "the window to go",
                                [&] { return sway.tree(); }, Where{}));
     EXPECT_TRUE(t.wait_exit(std::chrono::milliseconds(500)).timed_out);
-    ASSERT_TRUE(press(t, "1234"));
+    ASSERT_TRUE(press_menu_keys(t, "1234"));
     t.send("9");
     const auto status = t.wait_exit();
     EXPECT_TRUE(status.exited);
@@ -67,24 +53,25 @@ TEST(WaylandSway, KeysTypedIntoTheWindowReachTheMenu) {
     PtyProcess t({TRAKTORY_BINARY}, sway.client_env());
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
     ASSERT_TRUE(window_listed(sway));
-    std::size_t before = menus(t);
+    std::size_t before = menus_shown(t);
     ASSERT_TRUE(sway.type("12"));
-    EXPECT_TRUE(t.wait_for([&] { return menus(t) >= before + 2; }, "the menu after 1 and 2"));
+    EXPECT_TRUE(t.wait_for([&] { return menus_shown(t) >= before + 2; }, "the menu after 1 and 2"));
     // A wrong key, then a line edited as from the terminal: Backspace takes the c back, and
     // after Home the X types over the a.
     ASSERT_TRUE(sway.type("5"));
     ASSERT_TRUE(t.wait_for([&] { return t.screen().row(6) == "Nespravna volba"; }, "the error"));
     ASSERT_TRUE(sway.type("abc -k BackSpace -k Home X -k End Z"));
     EXPECT_TRUE(t.wait_for([&] { return t.screen().row(7) == "XbZ"; }, "the line as edited"));
-    before = menus(t);
+    before = menus_shown(t);
     ASSERT_TRUE(sway.type("-k Return"));
-    ASSERT_TRUE(t.wait_for([&] { return menus(t) > before; }, "the menu after the line"));
+    ASSERT_TRUE(t.wait_for([&] { return menus_shown(t) > before; }, "the menu after the line"));
     // Keys typed during the race wait for its end, in order.
-    before = menus(t);
+    before = menus_shown(t);
     ASSERT_TRUE(sway.type("3"));
     ASSERT_TRUE(sway.type("4"));
     t.send("1");
-    EXPECT_TRUE(t.wait_for([&] { return menus(t) >= before + 3; }, "the menus after the race"));
+    EXPECT_TRUE(
+        t.wait_for([&] { return menus_shown(t) >= before + 3; }, "the menus after the race"));
     sway.type("9");
     const auto status = t.wait_exit();
     EXPECT_TRUE(status.exited);

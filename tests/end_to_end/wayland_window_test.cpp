@@ -34,22 +34,6 @@ std::vector<std::string> with(std::vector<std::string> env, const std::vector<st
     return env;
 }
 
-// How many menus the terminal has shown.
-std::size_t menus(const PtyProcess& t) {
-    std::size_t n = 0;
-    for (auto at = t.output().find(kMenu[5]); at != std::string::npos;
-         at = t.output().find(kMenu[5], at + 1))
-        ++n;
-    return n;
-}
-
-// Types menu keys and waits until each has brought the menu back.
-bool press(PtyProcess& t, const std::string& keys) {
-    const std::size_t before = menus(t);
-    t.send(keys);
-    return t.wait_for([&] { return menus(t) >= before + keys.size(); }, "the menu after keys");
-}
-
 // Where the picture's top left corner shows: the first pixel of the landscape's sky with
 // none of it to its left or above it (a maximized window's picture begins at the output's
 // left edge, below the title bar).
@@ -104,9 +88,9 @@ TEST(WaylandWindow, ShowsThePictureAsTheOffscreenRenderDoes) {
     const int top = rows_above_picture(weston);
     ASSERT_GT(top, 0) << "no title bar";
     EXPECT_TRUE(shows_below(weston, top, scene));
-    ASSERT_TRUE(press(t, "12"));
+    ASSERT_TRUE(press_menu_keys(t, "12"));
     EXPECT_TRUE(shows_below(weston, top, scene_with_tractors));
-    ASSERT_TRUE(press(t, "4"));
+    ASSERT_TRUE(press_menu_keys(t, "4"));
     EXPECT_TRUE(shows_below(weston, top, [] { ClearDevice(); }));
     quits_with_zero(t);
 }
@@ -244,7 +228,7 @@ TEST_P(WaylandWindowGone, TheProgramGoesOnAndEndsNormally) {
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
     const int top = rows_above_picture(weston);
     ASSERT_TRUE(shows_below(weston, top, scene));
-    const std::size_t before = menus(t);
+    const std::size_t before = menus_shown(t);
     t.send("3");
     // The race's first step raises the sun: the lowest row it covered shows the sky.
     ASSERT_TRUE(wait_patiently(
@@ -256,8 +240,8 @@ TEST_P(WaylandWindowGone, TheProgramGoesOnAndEndsNormally) {
         every(std::chrono::milliseconds(5)), "the race to start",
         [] { return std::string("the sun where it was"); }, Where{}));
     GetParam().goes(weston);
-    ASSERT_TRUE(t.wait_for([&] { return menus(t) > before; }, "the menu after the race"));
-    ASSERT_TRUE(press(t, "1234"));
+    ASSERT_TRUE(t.wait_for([&] { return menus_shown(t) > before; }, "the menu after the race"));
+    ASSERT_TRUE(press_menu_keys(t, "1234"));
     quits_with_zero(t);
     weston.resume();
 }

@@ -286,4 +286,19 @@ bool same_mode(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+std::size_t menus_shown(const PtyProcess& t) {
+    std::size_t n = 0;
+    for (auto at = t.output().find(kMenu[5]); at != std::string::npos;
+         at = t.output().find(kMenu[5], at + 1))
+        ++n;
+    return n;
+}
+
+bool press_menu_keys(PtyProcess& t, const std::string& keys, Where where) {
+    const std::size_t before = menus_shown(t);
+    t.send(keys);
+    return t.wait_for([&] { return menus_shown(t) >= before + keys.size(); }, "the menu after keys",
+                      where);
+}
+
 }  // namespace testing_support

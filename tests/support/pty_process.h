@@ -125,4 +125,9 @@ bool PtyProcess::wait_for_screen(Predicate done, std::string_view what, Where wh
 
 bool same_mode(const termios& a, const termios& b);
 
+// How many menus the terminal has shown.
+std::size_t menus_shown(const PtyProcess& t);
+// Types menu keys and waits until each has brought the menu back.
+bool press_menu_keys(PtyProcess& t, const std::string& keys, Where where = {});
+
 }  // namespace testing_support
