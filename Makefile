@@ -185,11 +185,13 @@ format-check:
 
 # clang-tidy with the checks of .clang-tidy over what the Linux build compiles, the
 # benchmarks included, and over the Windows backends as the cross build compiles them; the
-# two builds are only configured, for their compile commands.
+# two builds are only configured, for their compile commands, and the Wayland protocols'
+# headers, which the build makes, made.
 TIDY_BUILD := build-tidy
 tidy:
 	$(TEST_CONFIGURE) -S . -B $(TIDY_BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 	  -DTRAKTORY_REQUIRE_TESTS=ON -DTRAKTORY_BENCHMARKS=ON
+	cmake --build $(TIDY_BUILD) --target traktory_wayland_protocols
 	$(TEST_CONFIGURE) -S . -B $(TIDY_BUILD)-windows -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	JOBS=$(JOBS) sh tests/scripts/tidy.sh $(TIDY_BUILD) $(TIDY_BUILD)-windows

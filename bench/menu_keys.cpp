@@ -2,14 +2,6 @@
 
 namespace bench {
 
-std::size_t menus_shown(const testing_support::PtyProcess& program) {
-    std::size_t shown = 0;
-    for (auto at = program.output().find("9) koniec"); at != std::string::npos;
-         at = program.output().find("9) koniec", at + 1))
-        ++shown;
-    return shown;
-}
-
 bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms) {
     const std::size_t written = program.output().size();
     const std::size_t shown = menus_shown(program);

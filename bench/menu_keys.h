@@ -16,9 +16,6 @@ inline double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// How many times the program has shown its whole menu (its last line, "9) koniec").
-std::size_t menus_shown(const testing_support::PtyProcess& program);
-
 // Types the key, times it until the program writes again, and waits for the whole menu.
 bool key_until_written(testing_support::PtyProcess& program, const std::string& key, double& ms);
 

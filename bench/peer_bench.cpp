@@ -125,7 +125,8 @@ std::string round_of(Contender who, const Setup& setup, const Xvfb& server, Disp
             if (!wait_for_track(display, setup)) return "no track shown";
             figures.startup_ms.push_back(ms_since(begin));
         }
-        if (!running->wait_for([&] { return bench::menus_shown(*running) > 0; })) return "no menu";
+        if (!running->wait_for([&] { return testing_support::menus_shown(*running) > 0; }))
+            return "no menu";
     }
     if (who == kProgram) {
         const auto read = bench::read_global_u32(running->pid(), "RandSeed");
