@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  Page, browserForTests, picture, skipWithoutBrowser, surfaceSize,
+  Page, browserForTests, picture, skipWithoutBrowser, surfaceSize, kWrongChoice
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -38,7 +38,7 @@ describe('the console', { skip }, () => {
     await page.waitForMenu();
     const size = await surfaceSize(page);
     await page.type('x');
-    await page.waitForRow(6, 'Nespravna volba');
+    await page.waitForRow(6, kWrongChoice);
     await page.type('ab');
     await page.waitForRow(7, 'ab');
 

@@ -6,6 +6,7 @@ import { afterEach, describe, test } from 'node:test';
 
 import {
   Page, browserForTests, kMenu, kTouchScreens, picture, skipWithoutBrowser, sleep, waitFor,
+  kWrongChoice
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -76,7 +77,7 @@ describe('the keys on the page', { skip }, () => {
     const store = await page.page.$eval('#surface', (c) => ({ width: c.width, height: c.height }));
     await page.waitForPicture(picture(1366, 768, '12', store), store, 1, 0);
     await tap(page, 'Escape');
-    await page.waitForRow(6, 'Nespravna volba');
+    await page.waitForRow(6, kWrongChoice);
     // The keyboard key brings the touch screen's keyboard up: the console has the focus.
     await page.page.tap('#type-line');
     assert.equal(await focusedElement(page), 'terminal');
@@ -92,8 +93,8 @@ describe('the keys on the page', { skip }, () => {
     await tap(page, 'Escape');
     await sleep(200);
     await tap(page, '4');
-    assert.notEqual((await page.rows())[6], 'Nespravna volba');
-    await page.waitForRow(6, 'Nespravna volba');
+    assert.notEqual((await page.rows())[6], kWrongChoice);
+    await page.waitForRow(6, kWrongChoice);
     await page.waitForRow(7, '4');
     await tap(page, 'Enter');
     await page.waitForMenu();
@@ -131,7 +132,7 @@ describe('the browser and a screen reader', { skip }, () => {
     await page.page.mouse.click(600, 200);
     // Had one of them reached the menu, x would be the first character of the line.
     await page.type('x');
-    await page.waitForRow(6, 'Nespravna volba');
+    await page.waitForRow(6, kWrongChoice);
     await sleep(100);
     assert.equal((await page.rows())[7], '');
     await page.press('Enter');
@@ -155,7 +156,7 @@ describe('the browser and a screen reader', { skip }, () => {
     for (const keys of [['F5'], ['Control', 'r'], ['F1'], ['F3'], ['F7'], ['Escape']]) {
       for (const key of keys) await page.page.keyboard.down(key);
       for (const key of [...keys].reverse()) await page.page.keyboard.up(key);
-      await page.waitForRow(6, 'Nespravna volba');
+      await page.waitForRow(6, kWrongChoice);
       await page.press('Enter');
       await page.waitForMenu();
     }

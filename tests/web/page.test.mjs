@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { afterEach, describe, test } from 'node:test';
 
 import {
-  Page, browserForTests, picture, skipWithoutBrowser, sleep, surfaceSize, waitFor,
+  Page, browserForTests, picture, skipWithoutBrowser, sleep, surfaceSize, waitFor, kWrongChoice
 } from './support.mjs';
 
 const skip = skipWithoutBrowser();
@@ -41,7 +41,7 @@ for (const how of ['served', 'file']) {
     test('answers a wrong key and reads a line with its edits', async () => {
       const page = await opened();
       await page.type('x');
-      await page.waitForRow(6, 'Nespravna volba');
+      await page.waitForRow(6, kWrongChoice);
       await page.type('abcd');
       await page.waitForRow(7, 'abcd');
       await page.press('Backspace');
@@ -73,8 +73,8 @@ for (const how of ['served', 'file']) {
       await page.press('Escape');
       await sleep(200);
       await page.type('5');
-      assert.notEqual((await page.rows())[6], 'Nespravna volba');
-      await page.waitForRow(6, 'Nespravna volba');
+      assert.notEqual((await page.rows())[6], kWrongChoice);
+      await page.waitForRow(6, kWrongChoice);
       await page.waitForRow(7, '5');
       const { data } = await page.canvas();
       const at = (x, y) => [...data.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)];

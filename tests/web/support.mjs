@@ -21,6 +21,9 @@ const kPictureDriver = process.env.TRAKTORY_PICTURE_DRIVER;
 // tests/texts/ (a line of the file for a row), which the C++ tests read as well.
 export const kMenuFile = fileURLToPath(new URL('../texts/menu.txt', import.meta.url));
 export const kMenu = fs.readFileSync(kMenuFile, 'utf8').trimEnd().split('\n');
+export const kWrongChoiceFile =
+    fileURLToPath(new URL('../texts/wrong_choice.txt', import.meta.url));
+export const kWrongChoice = fs.readFileSync(kWrongChoiceFile, 'utf8').trimEnd();
 
 // The browser the tests drive: TRAKTORY_BROWSER, chromium (the default) or firefox, each
 // from its own variable (TRAKTORY_CHROMIUM, TRAKTORY_FIREFOX), else the first of the usual
