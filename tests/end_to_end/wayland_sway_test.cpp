@@ -36,11 +36,7 @@ TEST(WaylandSway, TheCloseRequestEndsTheWindowAndTheProgramGoesOn) {
                                [&] { return sway.tree(); }, Where{}));
     EXPECT_TRUE(t.wait_exit(std::chrono::milliseconds(500)).timed_out);
     ASSERT_TRUE(press_menu_keys(t, "1234"));
-    t.send("9");
-    const auto status = t.wait_exit();
-    EXPECT_TRUE(status.exited);
-    EXPECT_EQ(status.code, 0);
-    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+    quits_with_zero(t);
 }
 
 // The same keys typed into the terminal and into the window give the same screens: a menu

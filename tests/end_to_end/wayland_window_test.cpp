@@ -71,14 +71,6 @@ bool shows_below(const Weston& weston, int top, void (*draw)(), Where where = {}
     return weston.shows(offscreen(kWidth, height, draw), 0, top, kWidth, height, where);
 }
 
-void quits_with_zero(PtyProcess& t) {
-    t.send("9");
-    const auto status = t.wait_exit();
-    EXPECT_TRUE(status.exited);
-    EXPECT_EQ(status.code, 0);
-    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
-}
-
 TEST(WaylandWindow, ShowsThePictureAsTheOffscreenRenderDoes) {
     REQUIRE_WESTON();
     Weston weston(kWidth, kHeight);

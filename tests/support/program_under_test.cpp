@@ -225,12 +225,16 @@ bool Program::close_window(Where where) {
                           [] { return std::string("it was still there"); }, where);
 }
 
-void quits_with_zero(Program& program, const std::string& key) {
-    program.terminal().send(key);
-    const auto status = program.terminal().wait_exit();
+void quits_with_zero(PtyProcess& t, const std::string& key) {
+    t.send(key);
+    const auto status = t.wait_exit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
-    EXPECT_TRUE(same_mode(program.terminal().mode(), program.terminal().initial_mode()));
+    EXPECT_TRUE(same_mode(t.mode(), t.initial_mode()));
+}
+
+void quits_with_zero(Program& program, const std::string& key) {
+    quits_with_zero(program.terminal(), key);
     EXPECT_EQ(program.terminal().output().find("X Error"), std::string::npos);
     EXPECT_EQ(program.terminal().output().find("XIO"), std::string::npos);
 }

@@ -111,8 +111,9 @@ class Program {
     bool server_stopped_ = false;
 };
 
-// The key (9 for the program) ends it with code 0, the terminal as it was, and no error of
-// the X library on the way.
+// The key (9 for the program) ends it with code 0 and the terminal as it was.
+void quits_with_zero(PtyProcess& t, const std::string& key = "9");
+// The same, and no error of the X library on the way.
 void quits_with_zero(Program& program, const std::string& key = "9");
 
 }  // namespace testing_support
