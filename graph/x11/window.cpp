@@ -174,11 +174,8 @@ class X11Window final : public WindowThread {
     // which shows the picture of a program that does not wait in the console library (or of
     // a long run of drawing). Idle, nothing wakes it.
     void handle_events() {
+        short server_events = POLLIN;
         for (;;) {
-            // A stalled server that has read again has room for the request asking it to
-            // answer: the kernel reports the room once it has read most of what waited.
-            const short server_events =
-                os_.stalled && !os_.answer_asked ? POLLIN | POLLOUT : POLLIN;
             pollfd fds[] = {{ConnectionNumber(os_.display), server_events, 0},
                             {os_.wake[0], POLLIN, 0},
                             {os_.timer, POLLIN, 0}};
@@ -209,6 +206,10 @@ class X11Window final : public WindowThread {
             // The placement's round trips read what came meanwhile (the exposure that follows
             // a new size).
             wake_for_queued_events();
+            // A stalled server that has read again has room for the request asking it to
+            // answer: the kernel reports the room once it has read most of what waited. The
+            // program's thread stalls the window under the lock, and wakes this one to look.
+            server_events = os_.stalled && !os_.answer_asked ? POLLIN | POLLOUT : POLLIN;
         }
         std::lock_guard guard(canvas_.lock);
         disconnect();

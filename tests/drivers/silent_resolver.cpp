@@ -1,16 +1,15 @@
 // Runs a program where no name lookup is ever answered, as behind a resolver that has gone
-// quiet: in a network and a mount namespace of its own, the name service switch asks only
-// files and DNS, and DNS asks a name server on the namespace's loopback that takes every
+// quiet: in the network and mount namespaces it is started in, the name service switch asks
+// only files and DNS, and DNS asks a name server on the namespace's loopback that takes every
 // question and never answers (its socket is bound and never read; it stays open in the
-// program). The namespaces are a user namespace's, where the user stays who it is: any user
-// may make them where the system allows user namespaces. Ends with 77 when they cannot be
-// made.
-//   silent_resolver PROGRAM [ARGUMENTS...]
+// program). The namespaces come from unshare(1), a program of one thread, as a user
+// namespace's, where the user stays who it is: any user may make them where the system allows
+// user namespaces. Ends with 77 when they are not its own.
+//   unshare --user --map-current-user --net --mount silent_resolver PROGRAM [ARGUMENTS...]
 
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -46,9 +45,12 @@ bool open_silent_name_server() {
     return fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
-bool write_file(const char* path, const std::string& text) {
-    std::ofstream file(path);
-    return static_cast<bool>(file << text << std::flush);
+// Whether this process is in a user namespace of its own, not the system's, whose map is of
+// every id: the files are covered only where nothing but this program sees it.
+bool in_user_namespace_of_its_own() {
+    std::ifstream map("/proc/self/uid_map");
+    unsigned long inside = 0, outside = 0, count = 0;
+    return map >> inside >> outside >> count && count != 4294967295UL;
 }
 
 // Puts a file with the text over the system's file, in this mount namespace only.
@@ -70,16 +72,9 @@ int main(int argc, char** argv) {
         (void)std::fputs("usage: silent_resolver PROGRAM [ARGUMENTS...]\n", stderr);
         return 2;
     }
-    const uid_t user = getuid();
-    const gid_t group = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0 ||
-        !write_file("/proc/self/uid_map",
-                    std::to_string(user) + " " + std::to_string(user) + " 1") ||
-        !write_file("/proc/self/setgroups", "deny") ||
-        !write_file("/proc/self/gid_map",
-                    std::to_string(group) + " " + std::to_string(group) + " 1") ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        std::perror("silent_resolver: cannot make namespaces");
+    if (!in_user_namespace_of_its_own()) {
+        (void)std::fputs("silent_resolver: not in namespaces of its own (run it under unshare)\n",
+                         stderr);
         return kCannotIsolate;
     }
     bring_loopback_up();

@@ -4,16 +4,10 @@
 // server as a descriptor where the connection takes one, a segment only where the server
 // shows that it reads the program's own, and elsewhere the pixels go inside the requests.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -34,35 +28,24 @@ constexpr int kWidth = 640, kHeight = 480;
 enum class Occupant {
     none,
     frame,    // another program's frame: as large as the program's, only its owner's
-    crafted,  // one page of grey that anyone may attach, as an attacker leaves it
+    crafted,  // one page of black that anyone may attach, as an attacker leaves it
 };
-
-// Joins the process's namespace of the kind; whether it could.
-bool join(pid_t process, const char* kind, int type) {
-    const std::string path = "/proc/" + std::to_string(process) + "/ns/" + kind;
-    const int ns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return ns >= 0 && setns(ns, type) == 0;
-}
 
 // Makes the occupant in the IPC namespace of the process, as its first segment; whether it
 // got the id 0 that a fresh namespace gives first. The user namespace that owns the IPC
-// namespace is joined first: its owner has the right to enter what it holds.
+// namespace is joined first: its owner has the right to enter what it holds. nsenter(1)
+// joins them, a program of one thread as only such may join a user namespace.
 bool make_occupant(pid_t in_namespace_of, Occupant occupant) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!join(in_namespace_of, "user", CLONE_NEWUSER) ||
-            !join(in_namespace_of, "ipc", CLONE_NEWIPC))
-            _exit(1);
-        const bool frame = occupant == Occupant::frame;
-        const std::size_t bytes = frame ? std::size_t{kWidth} * kHeight * 4 : 4096;
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | (frame ? 0600 : 0666));
-        void* memory = shmat(id, nullptr, 0);
-        if (id != 0 || memory == reinterpret_cast<void*>(-1)) _exit(1);
-        std::memset(memory, frame ? 0x5a : 0x80, bytes);
-        _exit(0);
-    }
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool frame = occupant == Occupant::frame;
+    const std::size_t bytes = frame ? std::size_t{kWidth} * kHeight * 4 : 4096;
+    const std::string command = "nsenter --preserve-credentials --user --ipc --target " +
+                                std::to_string(in_namespace_of) + " ipcmk --shmem " +
+                                std::to_string(bytes) + " --mode " + (frame ? "0600" : "0666");
+    FILE* made = popen(command.c_str(), "r");
+    if (!made) return false;
+    char said[128] = "";
+    const bool read = std::fgets(said, sizeof said, made) != nullptr;
+    return pclose(made) == 0 && read && std::string(said) == "Shared memory id: 0\n";
 }
 
 // The device and inode of each mapping of the process that could hold the program's frame.
@@ -106,7 +89,7 @@ void PrintTo(const Placement& c, std::ostream* os) {
 class SharedMemory : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(SharedMemory, TheWindowShowsOnlyTheProgramsOwnPixels) {
-    REQUIRE_PROGRAMS("Xvfb", "unshare");
+    REQUIRE_PROGRAMS("Xvfb", "unshare", "nsenter", "ipcmk");
     const Placement& p = GetParam();
     if (p.server_elsewhere || p.program_elsewhere)
         REQUIRE_USER_NAMESPACES("an IPC namespace of its own");

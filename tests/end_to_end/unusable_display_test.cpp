@@ -119,6 +119,9 @@ struct ConnectionCase {
 };
 
 constexpr const char* kFiveDescriptors = "ulimit -n 5;";
+// In namespaces of its own, made by a program of one thread.
+const std::string kSilentResolver =
+    std::string("unshare --user --map-current-user --net --mount ") + SILENT_RESOLVER;
 
 void PrintTo(const ConnectionCase& c, std::ostream* os) {
     *os << c.name;
@@ -134,7 +137,7 @@ TEST_P(UnusableDisplay, SaysWhyInOneLineWithinSecondsAndEndsWithCodeOne) {
     // The sanitizers' own checks need descriptors as well: starved, they report false faults.
     if (kAddressSanitizer && c.before_program == kFiveDescriptors)
         GTEST_SKIP() << "too few descriptors for the sanitizers";
-    if (c.launcher == SILENT_RESOLVER) REQUIRE_USER_NAMESPACES("a resolver that never answers");
+    if (c.launcher == kSilentResolver) REQUIRE_USER_NAMESPACES("a resolver that never answers");
     const Server server = c.server();
     ASSERT_FALSE(server.display.empty());
     const std::string display = server.display + c.after_display;
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "", "",
                        "cannot open display \"%s\" (its host \"xserver.example.org\" could not "
                        "be found within 3 s)",
-                       "", kNotInGraphicsMode, std::chrono::seconds(5), SILENT_RESOLVER}),
+                       "", kNotInGraphicsMode, std::chrono::seconds(5), kSilentResolver}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,12 +40,9 @@ bool programs_required() {
 }
 
 bool may_make_user_namespaces() {
-    // A process of one thread may make one; the test's own has threads.
-    const pid_t child = fork();
-    if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    // Only a process of one thread may make one, and the thread sanitizer gives even a forked
+    // child of the test a thread of its own: a program that is not the test's tries.
+    return std::system("unshare --user --map-current-user true >/dev/null 2>&1") == 0;
 }
 
 Xvfb::Xvfb(int width, int height, const std::vector<std::string>& extra, int depth,
