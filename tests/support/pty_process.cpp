@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "tests/support/shown_texts.h"
+#include "tests/support/spawn.h"
 
 namespace testing_support {
 
@@ -30,15 +31,7 @@ namespace {
     // The terminal the tests read, in a UTF-8 locale, unless a test says otherwise.
     setenv("TERM", "xterm", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    for (const auto& entry : env) {
-        const auto eq = entry.find('=');
-        const std::string name = entry.substr(0, eq);
-        const std::string value = entry.substr(eq + 1);
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
-    }
+    change_environment(env);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

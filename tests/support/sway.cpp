@@ -1,10 +1,6 @@
 #include "tests/support/sway.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +10,7 @@
 #include <sstream>
 
 #include "tests/support/patience.h"
+#include "tests/support/spawn.h"
 
 namespace testing_support {
 namespace {
@@ -62,62 +59,46 @@ std::string entry_named(const std::string& folder, const std::string& begins) {
 
 }  // namespace
 
-Sway::Sway(int width, int height) {
-    char folder[] = "/tmp/traktory-sway-XXXXXX";
-    if (!mkdtemp(folder)) return;
-    runtime_dir_ = folder;
-    std::ofstream(runtime_dir_ + "/config")
+Sway::Sway(int width, int height) : runtime_dir_("sway") {
+    const std::string& folder = runtime_dir_.path();
+    if (folder.empty()) return;
+    std::ofstream(runtime_dir_.file("config"))
         << "xwayland disable\n"
         << "output HEADLESS-1 resolution " << width << "x" << height << "\n";
     const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
-    if (nobody && chown(folder, nobody->pw_uid, nobody->pw_gid) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        setpgid(0, 0);
-        const int log =
-            open((runtime_dir_ + "/sway.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
-        if (nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(126);
-        setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1);
-        setenv("HOME", runtime_dir_.c_str(), 1);
-        setenv("WLR_BACKENDS", "headless", 1);
-        setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
-        setenv("WLR_RENDERER", "pixman", 1);
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("DISPLAY");
-        execlp("sway", "sway", "-c", (runtime_dir_ + "/config").c_str(), nullptr);
-        _exit(127);
-    }
-    setpgid(pid_, pid_);
+    if (nobody && chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return;
+    pid_ = spawn({.args = {"sway", "-c", runtime_dir_.file("config")},
+                  .log = runtime_dir_.file("sway.log"),
+                  .env = {"XDG_RUNTIME_DIR=" + folder, "HOME=" + folder, "WLR_BACKENDS=headless",
+                          "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
+                          "WAYLAND_DISPLAY=", "DISPLAY="},
+                  .own_group = true,
+                  .user = nobody})
+               .pid;
     // Ready once its output can be read back.
     wait_patiently(
         [&] {
-            socket_ = entry_named(runtime_dir_, "wayland-");
-            ipc_ = entry_named(runtime_dir_, "sway-ipc.");
+            socket_ = entry_named(folder, "wayland-");
+            ipc_ = entry_named(folder, "sway-ipc.");
             return !socket_.empty() && !ipc_.empty() && screenshot().has_value();
         },
         every(std::chrono::milliseconds(20)), "sway to take clients",
-        [&] { return runtime_dir_ + "/sway.log"; }, Where{});
+        [&] { return runtime_dir_.file("sway.log"); }, Where{});
     if (ipc_.empty()) socket_.clear();
 }
 
 Sway::~Sway() {
-    if (pid_ > 0) {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_);
+    if (pid_ > 0) kill_group(pid_);
 }
 
 std::vector<std::string> Sway::client_env() const {
-    return {"XDG_RUNTIME_DIR=" + runtime_dir_,
+    return {"XDG_RUNTIME_DIR=" + runtime_dir_.path(),
             "WAYLAND_DISPLAY=" + std::filesystem::path(socket_).filename().string(),
             "DISPLAY=", "WINDOWID=", "GDK_SCALE="};
 }
 
 std::string Sway::with_env(const std::string& command) const {
-    return "env XDG_RUNTIME_DIR=" + runtime_dir_ + " WAYLAND_DISPLAY=" + socket_ +
+    return "env XDG_RUNTIME_DIR=" + runtime_dir_.path() + " WAYLAND_DISPLAY=" + socket_ +
            " SWAYSOCK=" + ipc_ + " " + command;
 }
 

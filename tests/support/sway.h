@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/png_read.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 
@@ -38,7 +39,8 @@ class Sway {
     std::string with_env(const std::string& command) const;
 
     pid_t pid_ = -1;
-    std::string runtime_dir_, socket_, ipc_;
+    TemporaryFolder runtime_dir_;
+    std::string socket_, ipc_;
 };
 
 }  // namespace testing_support

@@ -1,15 +1,12 @@
 #include "tests/support/weston.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/spawn.h"
 #include "tests/support/window_picture.h"
 
 namespace testing_support {
@@ -19,66 +16,42 @@ constexpr char kSocket[] = "traktory-test";
 
 }  // namespace
 
-Weston::Weston(int width, int height, int scale, const std::vector<std::string>& extra) {
-    char folder[] = "/tmp/traktory-weston-XXXXXX";
-    if (!mkdtemp(folder)) return;
-    runtime_dir_ = folder;
-    std::ofstream(runtime_dir_ + "/weston.ini") << "[core]\nidle-time=0\n"
-                                                   "[shell]\npanel-position=none\n";
-    std::vector<std::string> args = {"weston",
-                                     "--backend=headless-backend.so",
-                                     "--use-pixman",
-                                     "--width=" + std::to_string(width),
-                                     "--height=" + std::to_string(height),
-                                     "--scale=" + std::to_string(scale),
-                                     "--socket=" + std::string(kSocket),
-                                     "--config=" + runtime_dir_ + "/weston.ini",
-                                     "--debug"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-        // A group of its own, with the shell's clients it starts, to kill and stop at once.
-        setpgid(0, 0);
-        const int log =
-            open((runtime_dir_ + "/weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(log, STDOUT_FILENO);
-        dup2(log, STDERR_FILENO);
-        setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("DISPLAY");
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid_, pid_);
+Weston::Weston(int width, int height, int scale, const std::vector<std::string>& extra)
+    : runtime_dir_("weston") {
+    if (runtime_dir_.path().empty()) return;
+    std::ofstream(runtime_dir_.file("weston.ini")) << "[core]\nidle-time=0\n"
+                                                      "[shell]\npanel-position=none\n";
+    Launch launch{.args = {"weston", "--backend=headless-backend.so", "--use-pixman",
+                           "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                           "--scale=" + std::to_string(scale), "--socket=" + std::string(kSocket),
+                           "--config=" + runtime_dir_.file("weston.ini"), "--debug"},
+                  .log = runtime_dir_.file("weston.log"),
+                  .env = {"XDG_RUNTIME_DIR=" + runtime_dir_.path(), "WAYLAND_DISPLAY=", "DISPLAY="},
+                  // With the shell's clients it starts, to kill and stop at once.
+                  .own_group = true};
+    launch.args.insert(launch.args.end(), extra.begin(), extra.end());
+    pid_ = spawn(launch).pid;
     // Ready once it takes a client and shows its output.
     ready_ = wait_patiently([&] { return screenshot().has_value(); },
                             every(std::chrono::milliseconds(20)), "weston to take clients",
-                            [&] { return runtime_dir_ + "/weston.log"; }, Where{});
+                            [&] { return runtime_dir_.file("weston.log"); }, Where{});
 }
 
 Weston::~Weston() {
-    if (pid_ > 0) {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_);
+    if (pid_ > 0) kill_group(pid_);
 }
 
 std::vector<std::string> Weston::client_env() const {
-    return {"XDG_RUNTIME_DIR=" + runtime_dir_, std::string("WAYLAND_DISPLAY=") + kSocket,
+    return {"XDG_RUNTIME_DIR=" + runtime_dir_.path(), std::string("WAYLAND_DISPLAY=") + kSocket,
             "DISPLAY=", "WINDOWID=", "GDK_SCALE="};
 }
 
 std::optional<Picture> Weston::screenshot() const {
     if (pid_ <= 0) return std::nullopt;
-    const std::string folder = runtime_dir_ + "/shot";
+    const std::string folder = runtime_dir_.file("shot");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);
-    const std::string command = "cd " + folder + " && env XDG_RUNTIME_DIR=" + runtime_dir_ +
+    const std::string command = "cd " + folder + " && env XDG_RUNTIME_DIR=" + runtime_dir_.path() +
                                 " WAYLAND_DISPLAY=" + kSocket +
                                 " weston-screenshooter >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return std::nullopt;
@@ -104,8 +77,7 @@ bool Weston::shows(const std::vector<traktory::Rgb>& expected, int x, int y, int
 
 void Weston::kill_compositor() {
     if (pid_ <= 0) return;
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill_group(pid_);
     pid_ = -1;
 }
 

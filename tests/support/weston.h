@@ -12,6 +12,7 @@
 #include "graph/palette.h"
 #include "tests/support/patience.h"
 #include "tests/support/png_read.h"
+#include "tests/support/temporary_folder.h"
 
 namespace testing_support {
 
@@ -30,7 +31,7 @@ class Weston {
     bool running() const { return pid_ > 0 && ready_; }
     // The environment entries a client needs to reach it (and no X display, no GDK_SCALE).
     std::vector<std::string> client_env() const;
-    const std::string& runtime_dir() const { return runtime_dir_; }
+    const std::string& runtime_dir() const { return runtime_dir_.path(); }
 
     // What the output shows now, or nothing where weston gave no screenshot.
     std::optional<Picture> screenshot() const;
@@ -47,7 +48,7 @@ class Weston {
   private:
     pid_t pid_ = -1;
     bool ready_ = false;
-    std::string runtime_dir_;
+    TemporaryFolder runtime_dir_;
 };
 
 }  // namespace testing_support

@@ -1,7 +1,5 @@
 #include "tests/support/xvfb.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "tests/support/patience.h"
+#include "tests/support/spawn.h"
 
 namespace testing_support {
 
@@ -63,31 +61,11 @@ Xvfb::Xvfb(Resizable, int width, int height) {
 }
 
 void Xvfb::start(std::vector<std::string> args) {
-    int channel[2];
-    if (pipe(channel) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        close(channel[0]);
-        // Xvfb tells of every display number it finds taken; only the one it gets matters.
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDERR_FILENO);
-        for (auto& a : args)
-            if (a == "{fd}") a = std::to_string(channel[1]);
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(channel[1]);
-    std::string number;
-    pollfd ready{channel[0], POLLIN, 0};
-    char c;
-    const int patient_ms = static_cast<int>(patience().count());
-    while (poll(&ready, 1, patient_ms) > 0 && read(channel[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(channel[0]);
+    // Xvfb tells of every display number it finds taken, into the log's /dev/null; the one it
+    // gets comes on its descriptor.
+    const Spawned server = spawn({.args = std::move(args)});
+    pid_ = server.pid;
+    const std::string number = first_line_told(server.told);
     if (!number.empty()) display_ = ":" + number;
 }
 
