@@ -36,7 +36,7 @@ std::vector<std::string> with(std::vector<std::string> env, const std::vector<st
 
 // Where the picture's top left corner shows: the first pixel of the landscape's sky with
 // none of it to its left or above it (a maximized window's picture begins at the output's
-// left edge, below the title bar).
+// left edge, below the title bar; another window's where the compositor places it).
 struct Corner {
     int x = -1, y = -1;
 };
@@ -51,8 +51,8 @@ Corner picture_corner(const Weston& weston) {
             auto is_sky = [&](int x, int y) {
                 return x >= 0 && y >= 0 && shot->area(x, y, 1, 1)[0] == sky;
             };
-            for (int y = 0; y < shot->height / 4 && found.y < 0; ++y)
-                for (int x = 0; x < shot->width / 4 && found.y < 0; ++x)
+            for (int y = 0; y < shot->height && found.y < 0; ++y)
+                for (int x = 0; x < shot->width && found.y < 0; ++x)
                     if (is_sky(x, y) && !is_sky(x - 1, y) && !is_sky(x, y - 1)) found = {x, y};
             return found.y >= 0;
         },
@@ -145,59 +145,57 @@ TEST(WaylandWindow, ShowsThePictureWithoutLibdecorsPluginQuietly) {
     quits_with_zero(t);
 }
 
-// A chosen size is the window's, where the compositor places it.
-TEST(WaylandWindow, TakesTheChosenSize) {
-    REQUIRE_WESTON();
-    Weston weston(kWidth, kHeight);
-    ASSERT_TRUE(weston.running());
-    PtyProcess t({TRAKTORY_BINARY, "--size", "640x480"}, weston.client_env());
-    ASSERT_TRUE(t.wait_for_text(kMenu[5]));
-    // weston puts a new window at a place of its own: the picture is looked for there.
-    const auto expected = offscreen(640, 480, scene);
-    bool found = false;
-    const bool shown = wait_patiently(
-        [&] {
-            const auto shot = weston.screenshot();
-            if (!shot) return false;
-            for (int y = 0; y + 480 <= shot->height && !found; ++y)
-                for (int x = 0; x + 640 <= shot->width && !found; ++x)
-                    found = shot->pixels[static_cast<std::size_t>(y) * shot->width + x] ==
-                                expected[0] &&
-                            shot->area(x, y, 640, 480) == expected;
-            return found;
-        },
-        every(std::chrono::milliseconds(50)), "the chosen window",
-        [] { return std::string("no 640 x 480 picture"); }, Where{});
-    EXPECT_TRUE(shown);
-    quits_with_zero(t);
+// A chosen size is the window's where the output holds it, at the place the compositor gives
+// it; a larger one shows the chosen canvas resampled to the largest window of its shape that
+// fits below the title bar.
+struct SizeCase {
+    const char* name;
+    int width, height;  // chosen
+    // Of the window that shows it: the chosen height, where that fits, holds it to the chosen
+    // width.
+    int least_height;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// A chosen size larger than the output shows the chosen canvas resampled to the largest
-// window of its shape that fits.
-TEST(WaylandWindow, ShowsAChosenSizeTooLargeResampled) {
+class WaylandWindowSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(WaylandWindowSize, ShowsTheChosenCanvasInTheLargestWindowOfItsShapeThatFits) {
     REQUIRE_WESTON();
+    const auto& c = GetParam();
     Weston weston(kWidth, kHeight);
     ASSERT_TRUE(weston.running());
-    PtyProcess t({TRAKTORY_BINARY, "--size", "2000x1200"}, weston.client_env());
+    PtyProcess t(
+        {TRAKTORY_BINARY, "--size", std::to_string(c.width) + "x" + std::to_string(c.height)},
+        weston.client_env());
     ASSERT_TRUE(t.wait_for_text(kMenu[5]));
-    // The window of the chosen shape that the output's rows but the title bar's hold, as wide
-    // as the sky's first row.
+    // The window is as wide as the sky's first row.
     const Corner corner = picture_corner(weston);
+    ASSERT_GE(corner.y, 0);
     const auto shot = weston.screenshot();
     ASSERT_TRUE(shot);
     const auto top_row = shot->area(corner.x, corner.y, kWidth - corner.x, 1);
     const int width = static_cast<int>(
-        std::find_if(top_row.begin(), top_row.end(), [&](auto c) { return c != top_row[0]; }) -
+        std::find_if(top_row.begin(), top_row.end(), [&](auto rgb) { return rgb != top_row[0]; }) -
         top_row.begin());
-    const int height = 1200 * width / 2000;
-    EXPECT_GT(height, kHeight * 9 / 10);
+    const int height = c.height * width / c.width;
+    EXPECT_LE(width, c.width);
+    EXPECT_GE(height, c.least_height);
     EXPECT_LE(corner.y + height, kHeight);
-    paint_scene(2000, 1200);
+    // At the chosen size, the canvas itself.
+    paint_scene(c.width, c.height);
     const auto expected = traktory::resampled(traktory::graph_surface(), width, height);
     EXPECT_TRUE(weston.shows(expected, corner.x, corner.y, width, height))
         << corner.x << "," << corner.y;
     quits_with_zero(t);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WaylandWindowSize,
+                         ::testing::Values(SizeCase{"Fits", 640, 480, 480},
+                                           SizeCase{"TooLarge", 2000, 1200, kHeight * 9 / 10 + 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The compositor goes away during a race, or stops answering: the race runs to its end on
 // the canvas, the menu goes on and 9 ends the program normally.
