@@ -151,16 +151,17 @@ web-bench: web-dev-deps
 	TRAKTORY_BROWSER=firefox node bench/web_bench.mjs $(WEB_BUILD)
 
 # Address and undefined-behaviour sanitizers over the whole suite; the thread sanitizer over
-# the end-to-end tests, every one of which runs the program or a driver with its threads.
+# the end-to-end tests, every one of which runs the program or a driver with its threads. A
+# report from any program the tests ran fails the run, and is shown.
 sanitize:
 	$(TEST_CONFIGURE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
-	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/lsan.supp" \
-	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitizers/lsan.supp print_suppressions=0" \
+	  sh tests/scripts/sanitized_ctest.sh build-asan -j $(JOBS)
 	$(TEST_CONFIGURE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTRAKTORY_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L end_to_end
+	  sh tests/scripts/sanitized_ctest.sh build-tsan -j $(JOBS) -L end_to_end
 
 FUZZ_SECONDS ?= 60
 fuzz:

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ Spawned spawn(const Launch& launch) {
         if (log > STDERR_FILENO) close(log);
         if (launch.user && (setgid(launch.user->pw_gid) != 0 || setuid(launch.user->pw_uid) != 0))
             _exit(126);
+        // A server ends with the test that started it, also one that ctest's timeout killed:
+        // left, it would hold ctest's pipe open, and ctest would wait for it without end.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         change_environment(launch.env);
         execvp(argv[0], argv.data());
         _exit(127);
