@@ -36,10 +36,6 @@ std::int32_t Random(std::int32_t n) {
     return static_cast<std::int32_t>((n * r) >> 32);
 }
 
-void Halt(int code) {
-    std::exit(code);
-}
-
 namespace traktory {
 namespace {
 
@@ -70,8 +66,11 @@ void give_everything_back(std::atomic<Work> Giving::*part) {
 
 // The exit procedures' one part: registered when the first thing is taken, it runs before
 // the destructors of everything that existed by then, the state the work reads among them.
+// Each thing is given back once, whether Halt gave it back or the exit procedures do.
 void give_back_at_exit() {
-    give_everything_back(&Giving::at_exit);
+    for (const Taken what : kOrder)
+        if (const Work work = giving[static_cast<std::size_t>(what)].at_exit.exchange(nullptr))
+            work();
 }
 
 void say(std::string_view message) {
@@ -120,3 +119,11 @@ void fail_at_once(int code, std::string_view message) {
 }
 
 }  // namespace traktory
+
+// Before the exit procedures: those of the libraries the window's thread draws with (a title
+// bar's text shaping) were registered after this program's own, so they would run first and
+// free what that thread still reads.
+void Halt(int code) {
+    traktory::give_back_at_exit();
+    std::exit(code);
+}
