@@ -1,9 +1,13 @@
 // Where the picture, the console with its keys and the text go in the browser's window: the
 // console over the picture's grass, below the picture or beside it, whichever shows the
-// picture largest. index.html runs this script as it is parsed, before the page is first
-// painted, so that nothing the page paints moves once its other scripts have arrived: the
-// console's size comes from the font's metrics, as the terminal measures its cells, not from
-// the terminal. The page's script (page.js) lays the page out again through
+// picture largest. index.html runs this script as it is parsed, between the console and the
+// text, so that nothing the page paints ever moves. The browser may paint the page before
+// the script has run, as soon as the style sheets are in (over a slow link, on a busy CPU):
+// the console and its keys, above the script, are painted only once placed (body.placed, in
+// page.css); the text, below it, is parsed only after it, and placed by a rule that holds
+// from its first paint. Nor does anything move when the other scripts arrive: the console's
+// size comes from the font's metrics, as the terminal measures its cells, not from the
+// terminal. The page's script (page.js) lays the page out again through
 // traktoryLayout.layOut when the program has its picture and when the window changes, and
 // gives the terminal the font and the columns chosen.
 'use strict';
@@ -33,7 +37,8 @@ var traktoryLayout = (function() {
   var strip = document.getElementById('strip');
   var consoleBox = document.getElementById('console');
   var keys = document.getElementById('keys');
-  var about = document.getElementById('about');
+  // The text's place, a rule of its own, since the text is not parsed yet.
+  var aboutPlace = document.head.appendChild(document.createElement('style'));
 
   // A touch screen without a mouse, where a keyboard is rarely at hand: the keys on the page
   // are shown.
@@ -143,11 +148,13 @@ var traktoryLayout = (function() {
     return best;
   }
 
-  function place(element, left, top, width, height) {
-    element.style.left = left + 'px';
-    element.style.top = top + 'px';
-    element.style.width = width === undefined ? '' : width + 'px';
-    element.style.height = height === undefined ? '' : height + 'px';
+  function placeStrip(left, top) {
+    strip.style.left = left + 'px';
+    strip.style.top = top + 'px';
+  }
+  function placeAbout(left, top, width, height) {
+    aboutPlace.textContent = '#about { left: ' + left + 'px; top: ' + top + 'px; width: ' +
+                             width + 'px; height: ' + height + 'px; }';
   }
 
   // The room the program is given for the picture: the size the landscape and the race were
@@ -184,19 +191,20 @@ var traktoryLayout = (function() {
     var top = best.way === 'below' ? shown.height
                                    : best.way === 'over' ? shown.height - best.block.height : 0;
     var left = best.way === 'beside' ? shown.width : 0;
-    place(strip, left, top);
+    placeStrip(left, top);
     var block = {width: strip.offsetWidth, height: strip.offsetHeight};
     // The text beside the console and the keys, or under them where there is more room.
     var right = room.width - left - block.width;
     var under = room.height - top - block.height;
     if (best.way !== 'beside' && (right >= kTextWidth || under < 80))
-      place(about, left + block.width, top, Math.max(0, right), room.height - top);
+      placeAbout(left + block.width, top, Math.max(0, right), room.height - top);
     else
-      place(about, left, top + block.height, room.width - left, Math.max(0, under));
+      placeAbout(left, top + block.height, room.width - left, Math.max(0, under));
     return {font: best.font, columns: best.columns, shown: shown};
   }
 
   layOut();
+  body.classList.add('placed');
   return {
     touchOnly: touchOnly,
     scale: scale,
