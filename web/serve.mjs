@@ -33,11 +33,10 @@ function notFound(response) {
   response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
 }
 
-// Starts serving the folder on 127.0.0.1 at the port (0: any free one); resolves to the
-// server and the page's address.
-export function serve(folder, port = 0) {
+// What answers a request with the folder's file.
+export function folderFiles(folder) {
   const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
+  return (request, response) => {
     let name;
     try {
       name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -73,7 +72,17 @@ export function serve(folder, port = 0) {
       });
     };
     send(forms);
-  });
+  };
+}
+
+// Starts serving the folder on 127.0.0.1 at the port (0: any free one); resolves to the
+// server and the page's address.
+export function serve(folder, port = 0) {
+  return listen(http.createServer(folderFiles(folder)), port);
+}
+
+// Starts the server on 127.0.0.1 at the port; resolves to it and its address.
+export function listen(server, port = 0) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {

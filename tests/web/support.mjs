@@ -73,12 +73,14 @@ export function skipWithoutBrowser() {
 
 // The headless browser with a profile of its own, which the machine's closed network leaves
 // alone: no background connections, no updates, no sync. Firefox is driven over WebDriver
-// BiDi, with puppeteer's preferences that keep it off the network.
-export async function startBrowser({ width = 1366, height = 768 } = {}) {
+// BiDi, with puppeteer's preferences that keep it off the network. With scripting false
+// the browser runs no JavaScript in any page (WebDriver BiDi cannot turn it off for one).
+export async function startBrowser({ width = 1366, height = 768, scripting = true } = {}) {
   if (kBrowser === 'firefox') {
     return puppeteer.launch({
       browser: 'firefox', protocol: 'webDriverBiDi', executablePath: kExecutable,
       headless: true, args: [`--window-size=${width},${height}`], defaultViewport: null,
+      extraPrefsFirefox: scripting ? {} : { 'javascript.enabled': false },
     });
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'traktory-chromium-'));
@@ -87,6 +89,7 @@ export async function startBrowser({ width = 1366, height = 768 } = {}) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
   ];
+  if (!scripting) args.push('--blink-settings=scriptEnabled=false');
   // Chromium's sandbox refuses to run as root; users are not root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
@@ -147,11 +150,14 @@ const kOwnSizeViewport = { width: 1366, height: 768 };
 
 // The page and what a test reads back from it.
 export class Page {
-  static async open(browser, address, { viewport = kOwnSizeViewport } = {}) {
+  // beforeLoad(page) runs before the page is loaded, as to add a script that runs ahead of
+  // the page's own.
+  static async open(browser, address, { viewport = kOwnSizeViewport, beforeLoad } = {}) {
     const page = await browser.newPage();
     // The browser's own waits (loading the page, evaluating in it) are as patient as ours.
     page.setDefaultTimeout(patienceMs);
     if (viewport) await page.setViewport(viewport);
+    if (beforeLoad) await beforeLoad(page);
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(address);
