@@ -123,8 +123,9 @@ async function transfer(browser, address) {
 }
 
 // The layout shifts (Chrome's cumulative layout shift, shifts after input left out) of loads
-// over a slow link until the console shows the menu's first line, in windows smaller than the
-// picture, where the page lays itself out smaller.
+// over a slow link, the CPU 4 times slower (as Lighthouse's phone), until the console shows
+// the menu's first line, in windows smaller than the picture, where the page lays itself out
+// smaller. A slow CPU lets the browser paint the page more often before a script has run.
 async function layoutShifts(browser, address, { runs = 20 } = {}) {
   const viewports = [
     { width: 800, height: 600 }, { width: 640, height: 480 },
@@ -139,6 +140,7 @@ async function layoutShifts(browser, address, { runs = 20 } = {}) {
       await session.send('Network.enable');
       await session.send('Network.setCacheDisabled', { cacheDisabled: true });
       await session.send('Network.emulateNetworkConditions', { offline: false, ...kThrottledLink });
+      await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
       await page.evaluateOnNewDocument(() => {
         window.layoutShift = { value: 0, moved: [] };
         new PerformanceObserver((list) => {
@@ -163,7 +165,8 @@ async function layoutShifts(browser, address, { runs = 20 } = {}) {
       await page.close();
     }
     const values = shifts.map((shift) => shift.value);
-    console.log(`layout shift of ${runs} loads over 200 kB/s and 150 ms at ${viewport.width} x ${viewport.height}: ` +
+    console.log(`layout shift of ${runs} loads over 200 kB/s and 150 ms, the CPU 4 times slower, ` +
+                `at ${viewport.width} x ${viewport.height}: ` +
                 `${values.filter((v) => v > 0.01).length} above 0.01, largest ${fixed(Math.max(...values), 4)}`);
     for (const shift of shifts.filter((s) => s.value > 0.01))
       console.log(`  ${fixed(shift.value, 4)}: ${shift.moved.join('; ')}`);
