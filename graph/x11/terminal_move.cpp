@@ -1,115 +1,16 @@
 #include "graph/x11/terminal_move.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstdint>
-#include <cstring>
-
 #include "graph/internal/clear_place.h"
-#include "graph/x11/server_wait.h"
+#include "graph/x11/abrupt_put_back.h"
 #include "graph/x11/terminal_window.h"
 #include "graph/x11/window_manager.h"
-#include "runtime/deadline.h"
 
 namespace traktory {
 namespace {
 
-// The request that puts the terminal back, written out in the protocol's bytes beforehand so
-// that a signal handler sends it with a single write, on a connection nothing else uses, and
-// a round trip's request behind it. A change of window manager lays it out anew, in the copy
-// that a handler is not reading.
-struct AbruptPutBack {
-    std::atomic<bool> armed{false};  // the terminal stands where the program put it
-    int connection = -1;
-    struct Request {
-        unsigned char bytes[48] = {};
-        std::size_t length = 0;
-    } requests[2];
-    std::atomic<int> current{0};
-} abrupt;
-
 // The connection of its own once the server has gone: Xlib cannot free it safely any more, so
 // it is kept reachable until the process ends, as the window's own.
 Display* volatile lost_own_connection = nullptr;
-
-constexpr long kMoveFlags = NorthWestGravity | 1 << 8 | 1 << 9;  // x and y given
-constexpr long kFromPager = 2L << 12;                            // the user's own wish
-
-// The protocol's bytes in the client's own byte order, the order Xlib told the server.
-class RequestBytes {
-  public:
-    explicit RequestBytes(unsigned char* out) : out_(out) {}
-    RequestBytes& card8(std::uint8_t v) { return put(&v, 1); }
-    RequestBytes& card16(std::uint16_t v) { return put(&v, 2); }
-    RequestBytes& card32(std::uint32_t v) { return put(&v, 4); }
-    std::size_t length() const { return length_; }
-
-  private:
-    RequestBytes& put(const void* v, std::size_t n) {
-        std::memcpy(out_ + length_, v, n);
-        length_ += n;
-        return *this;
-    }
-    unsigned char* out_;
-    std::size_t length_ = 0;
-};
-
-// SendEvent of the pager's _NET_MOVERESIZE_WINDOW to the root, or ConfigureWindow of the
-// terminal's position where the manager does not take that (ICCCM: it sees a request).
-std::size_t encode_move(unsigned char* out, Display* display, ::Window terminal, bool pager, int x,
-                        int y) {
-    constexpr std::uint8_t kSendEvent = 25, kConfigureWindow = 12;
-    RequestBytes bytes(out);
-    if (pager) {
-        bytes.card8(kSendEvent).card8(0).card16(11);
-        bytes.card32(static_cast<std::uint32_t>(DefaultRootWindow(display)));
-        bytes.card32(SubstructureRedirectMask | SubstructureNotifyMask);
-        bytes.card8(ClientMessage).card8(32).card16(0).card32(static_cast<std::uint32_t>(terminal));
-        bytes.card32(static_cast<std::uint32_t>(atom(display, "_NET_MOVERESIZE_WINDOW")));
-        bytes.card32(static_cast<std::uint32_t>(kMoveFlags | kFromPager));
-        bytes.card32(static_cast<std::uint32_t>(x)).card32(static_cast<std::uint32_t>(y));
-        bytes.card32(0).card32(0);
-    } else {
-        bytes.card8(kConfigureWindow).card8(0).card16(5);
-        bytes.card32(static_cast<std::uint32_t>(terminal)).card16(CWX | CWY).card16(0);
-        bytes.card32(static_cast<std::uint32_t>(x)).card32(static_cast<std::uint32_t>(y));
-    }
-    return bytes.length();
-}
-
-// GetInputFocus, the least request with a reply: the server answers it once it has handled
-// every request before it.
-std::size_t encode_round_trip(unsigned char* out) {
-    constexpr std::uint8_t kGetInputFocus = 43;
-    return RequestBytes(out).card8(kGetInputFocus).card8(0).card16(1).length();
-}
-
-// Waits for the reply to the round trip, within the server's patience: the server has then
-// handed the move on. The process ends right after, and a server that comes to read the
-// connection only once it has closed, as on a busy machine, drops it with the move unread.
-// Before the reply only errors and events come, 32 bytes each: the connection asks for no
-// events of other sizes. Safe in a signal handler.
-void await_round_trip(int connection) {
-    constexpr std::uint8_t kReply = 1;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + kServerPatience;
-    unsigned char packet[32];
-    std::size_t have = 0;
-    for (;;) {
-        const int left = milliseconds_until(deadline, Clock::now());
-        pollfd server{connection, POLLIN, 0};
-        if (left == 0 || poll(&server, 1, left) <= 0) return;
-        const ssize_t got = read(connection, packet + have, sizeof packet - have);
-        if (got <= 0) return;
-        have += static_cast<std::size_t>(got);
-        if (have < sizeof packet) continue;
-        if (packet[0] == kReply) return;
-        have = 0;
-    }
-}
 
 }  // namespace
 
@@ -155,13 +56,8 @@ void TerminalMove::settle_route(Display* display) {
 }
 
 void TerminalMove::lay_out_abrupt_put_back(Display* display) const {
-    const int spare = 1 - abrupt.current.load();
-    AbruptPutBack::Request& request = abrupt.requests[spare];
     const Point frame = frame_at(original_);
-    request.length =
-        encode_move(request.bytes, display, terminal_, route_.pager_request, frame.x, frame.y);
-    request.length += encode_round_trip(request.bytes + request.length);
-    abrupt.current = spare;
+    lay_out_managers_put_back(display, route_.pager_request, frame.x, frame.y);
 }
 
 TerminalMove::Point TerminalMove::frame_at(Point client) const {
@@ -181,7 +77,7 @@ bool TerminalMove::restorable() const {
 }
 
 void TerminalMove::note_whether_restorable() {
-    abrupt.armed = own_connection_ && restorable();
+    arm_abrupt_put_back(own_connection_ && restorable());
 }
 
 void TerminalMove::move(Display* display, Point frame) const {
@@ -191,7 +87,7 @@ void TerminalMove::move(Display* display, Point frame) const {
         event.xclient.window = terminal_;
         event.xclient.message_type = atom(display, "_NET_MOVERESIZE_WINDOW");
         event.xclient.format = 32;
-        event.xclient.data.l[0] = kMoveFlags | kFromPager;
+        event.xclient.data.l[0] = kPagerMoveFlags;
         event.xclient.data.l[1] = frame.x;
         event.xclient.data.l[2] = frame.y;
         XSendEvent(display, DefaultRootWindow(display), False,
@@ -216,7 +112,7 @@ void TerminalMove::place(Display* display, const Content& on_screen, const Rect&
     const Rect chosen = clear_place(frame, room, on_screen);
     if (chosen == frame) return;
     if (!asked_) {
-        abrupt.connection = own_connection_ ? ConnectionNumber(own_connection_) : -1;
+        prepare_abrupt_put_back(own_connection_, terminal_, original_.x, original_.y);
         lay_out_abrupt_put_back(display);
     }
     asked_ = Point{chosen.left, chosen.top};
@@ -304,7 +200,7 @@ bool TerminalMove::follow(const XEvent& event) {
 void TerminalMove::put_back(Display* display) {
     if (terminal_ != 0) route_ = route(display);
     // Whichever comes first, this or a signal's put_terminal_back_at_once, puts it back.
-    const bool armed = abrupt.armed.exchange(false);
+    const bool armed = disarm_abrupt_put_back();
     if (armed || (!own_connection_ && restorable())) move(display, frame_at(original_));
     if (own_connection_) XCloseDisplay(own_connection_);
     own_connection_ = nullptr;
@@ -312,18 +208,10 @@ void TerminalMove::put_back(Display* display) {
 }
 
 void TerminalMove::abandon() {
-    abrupt.armed = false;
+    arm_abrupt_put_back(false);
     lost_own_connection = own_connection_;
     own_connection_ = nullptr;
     terminal_ = 0;
-}
-
-void put_terminal_back_at_once() {
-    if (!abrupt.armed.exchange(false)) return;
-    const AbruptPutBack::Request& request = abrupt.requests[abrupt.current.load()];
-    if (write(abrupt.connection, request.bytes, request.length) ==
-        static_cast<ssize_t>(request.length))
-        await_round_trip(abrupt.connection);
 }
 
 }  // namespace traktory

@@ -82,9 +82,4 @@ class TerminalMove {
     bool resized_ = false;  // by the user, or by the terminal itself
 };
 
-// Puts the terminal back as put_back does, through the connection of its own, with one write,
-// and waits (for the server's patience at most) until the server has handled it: for an end
-// that runs no exit procedures, from a signal handler.
-void put_terminal_back_at_once();
-
 }  // namespace traktory

@@ -24,6 +24,7 @@
 #include "graph/internal/window_failure.h"
 #include "graph/internal/window_geometry.h"
 #include "graph/internal/window_thread.h"
+#include "graph/x11/abrupt_put_back.h"
 #include "graph/x11/changes_sent.h"
 #include "graph/x11/connection.h"
 #include "graph/x11/display_failure.h"

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/support/on_a_desktop.h"
+#include "tests/support/pty_process.h"
 #include "tests/support/window_picture.h"
 
 namespace {
@@ -53,6 +54,17 @@ void change_manager(OnADesktop& d) {
     ASSERT_NE(after.id, 0u);
 }
 
+// What else the signal after the change finds.
+enum class Meanwhile {
+    nothing,
+    // The program was stopped during the change, and takes the signal as it goes on, before
+    // it has read of the change.
+    stopped,
+    // The manager that has let the terminal go still holds the root's requests, and answers
+    // none, as one that is ending does until its connection closes.
+    root_held,
+};
+
 template <Change change>
 void key_9_after_a_change_of_manager(OnADesktop& d) {
     ASSERT_NO_FATAL_FAILURE(stands_aside(d));
@@ -66,13 +78,30 @@ void key_9_after_a_change_of_manager(OnADesktop& d) {
     EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
 }
 
-template <Change change>
+// Lets the stopped program go on, whatever the test's way out.
+struct GoesOn {
+    pid_t pid;
+    ~GoesOn() { kill(pid, SIGCONT); }
+};
+
+template <Change change, Meanwhile meanwhile = Meanwhile::nothing>
 void a_signal_after_a_change_of_manager(OnADesktop& d) {
     ASSERT_NO_FATAL_FAILURE(stands_aside(d));
-    const long pid = d.client().pid_of(d.window_);
+    const auto pid = static_cast<pid_t>(d.client().pid_of(d.window_));
     ASSERT_GT(pid, 0);
+    const GoesOn goes_on{pid};
+    if (meanwhile == Meanwhile::stopped) {
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        ASSERT_TRUE(d.xterm().wait_for([&] { return process_stopped(pid); }));
+    }
     ASSERT_NO_FATAL_FAILURE(change_manager<change>(d));
-    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    if (meanwhile == Meanwhile::root_held) {
+        ASSERT_TRUE(d.xterm().wait_for([&] { return d.client().take_root_requests(); }));
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    if (meanwhile == Meanwhile::stopped) {
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+    }
     EXPECT_TRUE(d.terminal_goes_back()) << d.stood_and_stands();
 }
 
@@ -175,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     key_9_after_a_change_of_manager<Change::killed>},
         PutBackCase{"ASignalAfterTheManagerEnded", kOpenbox,
                     a_signal_after_a_change_of_manager<Change::ended>},
+        PutBackCase{"ASignalAsTheProgramGoesOnAfterTheManagerEnded", kOpenbox,
+                    a_signal_after_a_change_of_manager<Change::ended, Meanwhile::stopped>},
+        PutBackCase{"ASignalWhileTheEndingManagerHoldsTheRoot", kOpenbox,
+                    a_signal_after_a_change_of_manager<Change::ended, Meanwhile::root_held>},
         PutBackCase{"Key9AfterTheManagerEndedAndAnotherStarted", kOpenbox,
                     key_9_after_a_change_of_manager<Change::ended_and_openbox_next>},
         PutBackCase{"Key9AfterTheManagerWasKilled", kXfwm4,

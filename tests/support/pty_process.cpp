@@ -169,8 +169,12 @@ int unread_bytes(int fd) {
 
 }  // namespace
 
+bool process_stopped(pid_t pid) {
+    return state_of("/proc/" + std::to_string(pid)) == 'T';
+}
+
 bool PtyProcess::stopped() const {
-    return state_of("/proc/" + std::to_string(pid_)) == 'T';
+    return process_stopped(pid_);
 }
 
 bool PtyProcess::at_rest(std::optional<Rest>& rest) const {

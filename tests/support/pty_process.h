@@ -25,6 +25,9 @@ struct ExitStatus {
     bool timed_out = false;
 };
 
+// Whether the process is stopped (by SIGSTOP, or by job control).
+bool process_stopped(pid_t pid);
+
 class PtyProcess {
   public:
     // Starts argv with the extra environment entries ("NAME=value"; "NAME=" removes one).

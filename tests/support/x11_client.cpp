@@ -289,6 +289,15 @@ void X11Client::move(Window id, int frame_x, int frame_y) {
     XFlush(display_);
 }
 
+bool X11Client::take_root_requests() {
+    const Window root = DefaultRootWindow(display_);
+    XSelectInput(display_, root, SubstructureRedirectMask);
+    XWindowAttributes attributes{};
+    // Where another client holds them, the server refuses the whole selection.
+    return XGetWindowAttributes(display_, root, &attributes) &&
+           (attributes.your_event_mask & SubstructureRedirectMask) != 0;
+}
+
 void X11Client::focus_root() {
     XSetInputFocus(display_, DefaultRootWindow(display_), RevertToPointerRoot, CurrentTime);
     XSync(display_, False);

@@ -82,6 +82,9 @@ class X11Client {
         XUngrabServer(display_);
         XSync(display_, False);
     }
+    // Takes the root's requests (SubstructureRedirect), as a window manager does, and leaves
+    // them unanswered, as one that is ending: whether no other client held them.
+    bool take_root_requests();
     // Gives the keyboard focus to the root window, as where no window has it.
     void focus_root();
     // The window manager's own check window (_NET_SUPPORTING_WM_CHECK), or 0.
