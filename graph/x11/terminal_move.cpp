@@ -98,6 +98,24 @@ void TerminalMove::move(Display* display, Point frame) const {
     XFlush(display);
 }
 
+// A manager that has let the terminal go as it ends still takes the root's requests until its
+// connection closes, and drops them: at the root the program moves the terminal itself, as
+// override-redirect for the move alone, under a grab so that no other client sees it so. The
+// request that follows tells a manager that still holds the root.
+void TerminalMove::move_itself(Display* display, Point frame) const {
+    XWindowAttributes attributes;
+    XGrabServer(display);
+    if (XGetWindowAttributes(display, terminal_, &attributes)) {
+        XSetWindowAttributes changed{};
+        changed.override_redirect = True;
+        XChangeWindowAttributes(display, terminal_, CWOverrideRedirect, &changed);
+        XMoveWindow(display, terminal_, frame.x, frame.y);
+        changed.override_redirect = attributes.override_redirect;
+        XChangeWindowAttributes(display, terminal_, CWOverrideRedirect, &changed);
+    }
+    XUngrabServer(display);
+}
+
 void TerminalMove::place(Display* display, const Content& on_screen, const Rect& room) {
     if (terminal_ == 0) return;
     if (route_due_) settle_route(display);
@@ -201,7 +219,10 @@ void TerminalMove::put_back(Display* display) {
     if (terminal_ != 0) route_ = route(display);
     // Whichever comes first, this or a signal's put_terminal_back_at_once, puts it back.
     const bool armed = disarm_abrupt_put_back();
-    if (armed || (!own_connection_ && restorable())) move(display, frame_at(original_));
+    if (armed || (!own_connection_ && restorable())) {
+        if (!reparented_) move_itself(display, frame_at(original_));
+        move(display, frame_at(original_));
+    }
     if (own_connection_) XCloseDisplay(own_connection_);
     own_connection_ = nullptr;
     terminal_ = 0;

@@ -58,6 +58,7 @@ class TerminalMove {
     bool restorable() const;
     void note_whether_restorable();
     void move(Display* display, Point frame) const;
+    void move_itself(Display* display, Point frame) const;
     Point frame_at(Point client) const;
 
     ::Window terminal_ = 0;

@@ -54,7 +54,7 @@ void change_manager(OnADesktop& d) {
     ASSERT_NE(after.id, 0u);
 }
 
-// What else the signal after the change finds.
+// What else the way out after the change finds.
 enum class Meanwhile {
     nothing,
     // The program was stopped during the change, and takes the signal as it goes on, before
@@ -65,10 +65,13 @@ enum class Meanwhile {
     root_held,
 };
 
-template <Change change>
+template <Change change, Meanwhile meanwhile = Meanwhile::nothing>
 void key_9_after_a_change_of_manager(OnADesktop& d) {
     ASSERT_NO_FATAL_FAILURE(stands_aside(d));
     ASSERT_NO_FATAL_FAILURE(change_manager<change>(d));
+    if (meanwhile == Meanwhile::root_held) {
+        ASSERT_TRUE(d.xterm().wait_for([&] { return d.client().take_root_requests(); }));
+    }
     // Under the new manager, or none, the keyboard goes to the terminal as the user's click
     // gives it.
     ASSERT_TRUE(
@@ -208,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                     a_signal_after_a_change_of_manager<Change::ended, Meanwhile::stopped>},
         PutBackCase{"ASignalWhileTheEndingManagerHoldsTheRoot", kOpenbox,
                     a_signal_after_a_change_of_manager<Change::ended, Meanwhile::root_held>},
+        PutBackCase{"Key9WhileTheEndingManagerHoldsTheRoot", kOpenbox,
+                    key_9_after_a_change_of_manager<Change::ended, Meanwhile::root_held>},
         PutBackCase{"Key9AfterTheManagerEndedAndAnotherStarted", kOpenbox,
                     key_9_after_a_change_of_manager<Change::ended_and_openbox_next>},
         PutBackCase{"Key9AfterTheManagerWasKilled", kXfwm4,
