@@ -6,94 +6,10 @@
 
 #include <chrono>
 
-#include "keys/cp437.h"
+#include "graph/internal/keysym_keys.h"
 #include "runtime/window_keys.h"
 
 namespace traktory {
-namespace {
-
-// The keys without a character, as the PC keyboard names them; the keypad's with Num Lock
-// off as well.
-std::optional<PcKey> named_key(std::uint32_t keysym) {
-    using namespace pc_key;
-    switch (keysym) {
-        case XKB_KEY_Up:
-        case XKB_KEY_KP_Up:
-            return kUp;
-        case XKB_KEY_Down:
-        case XKB_KEY_KP_Down:
-            return kDown;
-        case XKB_KEY_Left:
-        case XKB_KEY_KP_Left:
-            return kLeft;
-        case XKB_KEY_Right:
-        case XKB_KEY_KP_Right:
-            return kRight;
-        case XKB_KEY_Home:
-        case XKB_KEY_KP_Home:
-            return kHome;
-        case XKB_KEY_End:
-        case XKB_KEY_KP_End:
-            return kEnd;
-        case XKB_KEY_Prior:
-        case XKB_KEY_KP_Prior:
-            return kPageUp;
-        case XKB_KEY_Next:
-        case XKB_KEY_KP_Next:
-            return kPageDown;
-        case XKB_KEY_Insert:
-        case XKB_KEY_KP_Insert:
-            return kInsert;
-        case XKB_KEY_Delete:
-        case XKB_KEY_KP_Delete:
-            return kDelete;
-        case XKB_KEY_KP_Begin:
-            return kCenter;
-        case XKB_KEY_ISO_Left_Tab:
-            return kShiftTab;
-        default:
-            if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F12)
-                return function(static_cast<int>(keysym - XKB_KEY_F1) + 1);
-            return std::nullopt;
-    }
-}
-
-// The character of the keys whose character a terminal sends in its own way.
-std::optional<std::uint8_t> control_character(std::uint32_t keysym) {
-    switch (keysym) {
-        case XKB_KEY_Return:
-        case XKB_KEY_KP_Enter:
-            return 13;
-        case XKB_KEY_BackSpace:
-            return 8;
-        case XKB_KEY_Escape:
-            return 27;
-        case XKB_KEY_Tab:
-            return 9;
-        default:
-            return std::nullopt;
-    }
-}
-
-}  // namespace
-
-std::optional<Key> pc_key_of(std::uint32_t keysym, char32_t character, bool shift, bool ctrl,
-                             bool alt) {
-    const Modifier held = strongest_modifier(shift, ctrl, alt);
-    if (keysym == XKB_KEY_Tab && shift) return pc_key::kShiftTab.with(held);
-    if (const auto named = named_key(keysym)) return named->with(held);
-    std::optional<std::uint8_t> c = control_character(keysym);
-    // ASCII as it is, control characters included, as a terminal sends them; the rest in
-    // the console's code page, as the terminal's decoder gives them.
-    if (!c && character != 0)
-        c = character < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(character))
-                             : cp437_from_unicode(character);
-    if (!c) return std::nullopt;
-    if (alt && !ctrl)
-        if (const auto code = alt_code(*c)) return Key::special(*code);
-    return Key::character(*c);
-}
-
 Keyboard::Keyboard(wl_seat* seat) : seat_(seat), context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
     static const wl_seat_listener kSeatListener = {capabilities,
                                                    [](void*, wl_seat*, const char*) {}};

@@ -6,21 +6,11 @@
 
 #include <wayland-client.h>
 
-#include <cstdint>
-#include <optional>
-
-#include "keys/keys.h"
-
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 
 namespace traktory {
-
-// The key a press gives, from its keysym, the character it types with the modifiers held (0
-// for none), and the modifiers; nothing for a key without a code (a modifier key).
-std::optional<Key> pc_key_of(std::uint32_t keysym, char32_t character, bool shift, bool ctrl,
-                             bool alt);
 
 class Keyboard {
   public:

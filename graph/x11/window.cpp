@@ -33,6 +33,7 @@
 #include "graph/x11/startup_watch.h"
 #include "graph/x11/terminal_placement.h"
 #include "graph/x11/terminal_window.h"
+#include "graph/x11/typed_keys.h"
 #include "graph/x11/window_creation.h"
 #include "graph/x11/window_manager.h"
 #include "graph/x11/window_state.h"
@@ -216,8 +217,9 @@ class X11Window final : public WindowThread {
         disconnect();
     }
 
-    // Repaints what was exposed, and all of a resampled window that changed its size; the
-    // window manager's close request ends the window.
+    // Repaints what was exposed, and all of a resampled window that changed its size; hands
+    // keys typed into the window to the console; the window manager's close request ends the
+    // window.
     void handle(const XEvent& event) {
         if (os_.stalled && is_answer(event, os_.window)) return resume();
         if (os_.terminal_move.follow(event)) {
@@ -234,6 +236,8 @@ class X11Window final : public WindowThread {
             if (e.serial < os_.picture_from) return;
             const Rect area = geometry_->canvas_area({e.x, e.y, e.width, e.height});
             if (!area.empty()) repaint(area);
+        } else if (event.type == KeyPress) {
+            hand_key_to_console(event.xkey);
         } else if (event.type == ClientMessage &&
                    static_cast<Atom>(event.xclient.data.l[0]) == os_.delete_window) {
             disconnect();

@@ -42,7 +42,9 @@ std::string create_window(OsResources& os, WindowMode mode, const WindowChoice& 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = black;
     attributes.border_pixel = black;
-    attributes.event_mask = ExposureMask | StructureNotifyMask;
+    // Keys reach the window only where the window manager gives it the keyboard in spite of
+    // its hints (window_properties.h).
+    attributes.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask;
     os.window = XCreateWindow(display, RootWindow(display, screen), area.x, area.y, area.width,
                               area.height, 0, depth, InputOutput, visual,
                               CWBackPixel | CWBorderPixel | CWEventMask, &attributes);

@@ -1,10 +1,10 @@
-// The keys typed into a Wayland window, as xkbcommon names them, in the PC keyboard's
+// The keys typed into the window, as xkbcommon and X11 name them, in the PC keyboard's
 // vocabulary the terminal's decoder gives.
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include "graph/wayland/keyboard.h"
+#include "graph/internal/keysym_keys.h"
 
 namespace {
 
