@@ -208,6 +208,7 @@ bench:
 	./$(BUILD)/bench/drawing_bench
 	./$(BUILD)/bench/program_bench
 	./$(BUILD)/bench/terminal_bench
+	./$(BUILD)/bench/wayland_bench
 	./$(BUILD)/bench/peer_bench
 	$(TEST_CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DTRAKTORY_BENCHMARKS=ON

@@ -46,6 +46,15 @@ std::vector<std::string> Weston::client_env() const {
             "DISPLAY=", "WINDOWID=", "GDK_SCALE="};
 }
 
+std::string Weston::x_display() const {
+    std::ifstream log(runtime_dir_.file("weston.log"));
+    const std::string said = "xserver listening on display ";
+    for (std::string line; std::getline(log, line);)
+        if (const auto at = line.find(said); at != std::string::npos)
+            return line.substr(at + said.size());
+    return "";
+}
+
 std::optional<Picture> Weston::screenshot() const {
     if (pid_ <= 0) return std::nullopt;
     const std::string folder = runtime_dir_.file("shot");

@@ -32,6 +32,10 @@ class Weston {
     // The environment entries a client needs to reach it (and no X display, no GDK_SCALE).
     std::vector<std::string> client_env() const;
     const std::string& runtime_dir() const { return runtime_dir_.path(); }
+    pid_t pid() const { return pid_; }
+    // The X display of weston's Xwayland (started with "--xwayland" among the extra
+    // arguments), as ":N"; "" where weston has none.
+    std::string x_display() const;
 
     // What the output shows now, or nothing where weston gave no screenshot.
     std::optional<Picture> screenshot() const;
