@@ -121,7 +121,7 @@ struct ConnectionCase {
 constexpr const char* kFiveDescriptors = "ulimit -n 5;";
 // In namespaces of its own, made by a program of one thread.
 const std::string kSilentResolver =
-    std::string("unshare --user --map-current-user --net --mount ") + SILENT_RESOLVER;
+    std::string("unshare --user --map-current-user --keep-caps --net --mount ") + SILENT_RESOLVER;
 
 void PrintTo(const ConnectionCase& c, std::ostream* os) {
     *os << c.name;
