@@ -148,13 +148,17 @@ describe('the page in a small window', { skip }, () => {
       return -1;
     };
     const finish = kFinish * across;
+    // A picture column x shows whole from canvas column ceil(x * across): a tractor one
+    // column short of the strip starts a canvas column before that, however little the
+    // columns' edges are apart.
+    const reached = (x) => x >= Math.ceil(finish - 1e-6);
     const tractors = { purple: leftmost(346, '168,0,168'), red: leftmost(421, '168,0,0') };
     const what = JSON.stringify({ tractors, finish, width });
     assert.ok(tractors.purple > 0 && tractors.red > 0, what);
-    assert.ok(Math.max(tractors.purple, tractors.red) >= finish - 1, what);
+    assert.ok(reached(Math.max(tractors.purple, tractors.red)), what);
     const label = await page.page.$eval('#surface', (canvas) => canvas.getAttribute('aria-label'));
-    const won = tractors.purple >= finish - 1 && tractors.red >= finish - 1 ? 'a draw'
-        : tractors.purple >= finish - 1 ? 'the purple tractor won' : 'the red tractor won';
+    const won = reached(tractors.purple) && reached(tractors.red) ? 'a draw'
+        : reached(tractors.purple) ? 'the purple tractor won' : 'the red tractor won';
     assert.ok(label.includes(won), `${label} (the canvas: ${what})`);
     assert.deepEqual(page.errors, []);
   });
